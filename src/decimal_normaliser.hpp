@@ -1,0 +1,54 @@
+#pragma once
+// Turns a decimal number, fed to it digit by digit as it streams past, into the nearest binary64
+// value (ties to even), whatever its number of digits or the size of its exponent.
+//
+// The number is kept as 0.d1d2...dn x 10^e with d1 nonzero. Only the first `kept_digits`
+// significant digits are stored; a later digit only matters through whether it is zero, so all
+// of them fold into one "a nonzero digit was dropped" bit. The exponent saturates instead of
+// wrapping. The bounded form then goes to std::from_chars, which rounds it exactly.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace quendral {
+
+class decimal_normaliser {
+public:
+    // Deciding a rounding means comparing the number with the midpoint between two adjacent
+    // binary64 values. A midpoint is an odd multiple of 2^-1075 below 2^1024, whose decimal
+    // expansion has at most 767 significant digits. A number that agrees with a midpoint in its
+    // first 768 digits and has anything nonzero after them lies above it, and one that differs
+    // within them lies on the same side as its first 768 digits do; so 768 digits and the
+    // dropped-digit bit decide every case.
+    static constexpr std::size_t kept_digits = 800;
+    static_assert(kept_digits >= 768);
+
+    // A digit before the decimal point, as a character '0' to '9'.
+    void add_integer_digit(char digit);
+    // A digit after the decimal point.
+    void add_fraction_digit(char digit);
+    // A digit of the exponent part, most significant first.
+    void add_exponent_digit(char digit);
+    void set_exponent_negative() { exponent_negative_ = true; }
+
+    // The nearest binary64 to the number fed so far, negated when `negative`. Beyond the
+    // binary64 range it gives a signed infinity or a signed zero, as rounding to nearest does.
+    [[nodiscard]] double to_binary64(bool negative) const;
+
+private:
+    void keep(char digit);
+
+    // Past this magnitude the explicit exponent alone puts any number with fewer significant
+    // digits than a file can hold far beyond the binary64 range, in either direction.
+    static constexpr std::int64_t exponent_cap = std::int64_t{1} << 60;
+
+    char digits_[kept_digits] = {};
+    std::size_t digit_count_ = 0;
+    bool dropped_nonzero_ = false;
+    // Power of ten that the decimal point's position contributes to e.
+    std::int64_t point_exponent_ = 0;
+    std::int64_t explicit_exponent_ = 0;
+    bool exponent_negative_ = false;
+};
+
+}  // namespace quendral

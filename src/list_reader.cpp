@@ -1,0 +1,222 @@
+#include "list_reader.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "decimal_normaliser.hpp"
+
+namespace quendral {
+
+namespace {
+
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+bool is_sign(int c) { return c == '+' || c == '-'; }
+int to_lower(int c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+
+// The bytes of one value or repeat form, taken from the stream one by one so that the first of
+// them can be quoted if the text turns out not to be a value.
+class token_scanner {
+public:
+    explicit token_scanner(pair_stream& stream) : stream_(stream), start_(stream.position()) {}
+
+    [[nodiscard]] int peek() { return stream_.peek(); }
+
+    void take() {
+        if (text_.size < offending_text::capacity) {
+            text_.bytes[text_.size++] = static_cast<char>(stream_.peek());
+        }
+        stream_.advance();
+    }
+
+    // True when the position holds what may follow a value: a blank, a comma, a slash, a line
+    // end or the end of the input.
+    [[nodiscard]] bool at_value_end() {
+        const int c = stream_.peek();
+        return c == pair_stream::end || c == ' ' || c == '\t' || c == ',' || c == '/' ||
+               c == '\n' || (c == '\r' && stream_.peek(1) == '\n');
+    }
+
+    // Takes the rest of the offending text, as much of it as is quoted.
+    void take_rest_of_text() {
+        while (!at_value_end() && text_.size < offending_text::capacity) take();
+        text_.truncated = !at_value_end();
+    }
+
+    [[nodiscard]] text_position start() const { return start_; }
+    [[nodiscard]] const offending_text& text() const { return text_; }
+
+private:
+    pair_stream& stream_;
+    text_position start_;
+    offending_text text_{};
+};
+
+struct item_token {
+    std::uint64_t repeat;  // how many items it fills
+    bool has_value;        // false for r*, which fills them with null values
+    double value;
+};
+
+// Digits before any decimal point; `count` gets their value as a whole number, saturated.
+bool scan_integer_digits(token_scanner& token, decimal_normaliser& number, std::uint64_t& count) {
+    constexpr std::uint64_t count_cap = std::numeric_limits<std::uint32_t>::max();
+    bool any = false;
+    count = 0;
+    for (int c = token.peek(); is_digit(c); c = token.peek()) {
+        number.add_integer_digit(static_cast<char>(c));
+        count = std::min(count * 10 + static_cast<std::uint64_t>(c - '0'), count_cap);
+        any = true;
+        token.take();
+    }
+    return any;
+}
+
+// Takes the letters of `word`, in any case; false at the first that differs.
+bool take_word(token_scanner& token, const char* word) {
+    for (; *word != '\0'; ++word) {
+        if (to_lower(token.peek()) != *word) return false;
+        token.take();
+    }
+    return true;
+}
+
+read_failure scan_word(token_scanner& token, bool negative, double& value) {
+    if (to_lower(token.peek()) == 'n') {
+        if (!take_word(token, "nan")) return read_failure::not_a_number;
+        value = std::numeric_limits<double>::quiet_NaN();
+    } else {
+        if (!take_word(token, "inf")) return read_failure::not_a_number;
+        if (to_lower(token.peek()) == 'i' && !take_word(token, "inity")) {
+            return read_failure::unexpected_character;
+        }
+        value = std::numeric_limits<double>::infinity();
+    }
+    if (negative) value = -value;
+    return token.at_value_end() ? read_failure::none : read_failure::unexpected_character;
+}
+
+// The rest of a number after its integer digits: a fraction, an exponent, and what ends it.
+read_failure finish_number(token_scanner& token, decimal_normaliser& number, bool negative,
+                           bool have_digits, double& value) {
+    if (token.peek() == '.') {
+        token.take();
+        for (int c = token.peek(); is_digit(c); c = token.peek()) {
+            number.add_fraction_digit(static_cast<char>(c));
+            have_digits = true;
+            token.take();
+        }
+    }
+    if (!have_digits) return read_failure::no_digits;
+
+    // An exponent is a letter with an optional sign, or a sign on its own (1.5-3).
+    int c = token.peek();
+    const bool letter = c == 'e' || c == 'E' || c == 'd' || c == 'D';
+    if (letter || is_sign(c)) {
+        token.take();
+        if (letter && is_sign(token.peek())) {
+            c = token.peek();
+            token.take();
+        }
+        if (c == '-') number.set_exponent_negative();
+        if (!is_digit(token.peek())) return read_failure::exponent_without_digits;
+        for (c = token.peek(); is_digit(c); c = token.peek()) {
+            number.add_exponent_digit(static_cast<char>(c));
+            token.take();
+        }
+    }
+    if (!token.at_value_end()) return read_failure::unexpected_character;
+    value = number.to_binary64(negative);
+    return read_failure::none;
+}
+
+read_failure scan_value(token_scanner& token, double& value) {
+    const int first = token.peek();
+    const bool negative = first == '-';
+    if (is_sign(first)) token.take();
+    const int c = to_lower(token.peek());
+    if (c == 'i' || c == 'n') return scan_word(token, negative, value);
+    if (!is_sign(first) && !is_digit(c) && c != '.') return read_failure::not_a_number;
+
+    decimal_normaliser number;
+    std::uint64_t unused_count = 0;
+    const bool have_digits = scan_integer_digits(token, number, unused_count);
+    return finish_number(token, number, negative, have_digits, value);
+}
+
+// A value, or a repeat form r*c or r*.
+read_failure scan_item(token_scanner& token, item_token& item) {
+    item = {1, true, 0.0};
+    if (!is_digit(token.peek())) return scan_value(token, item.value);
+
+    // Unsigned digits may be a repeat count; only the byte after them tells.
+    decimal_normaliser number;
+    std::uint64_t count = 0;
+    scan_integer_digits(token, number, count);
+    if (token.peek() != '*') return finish_number(token, number, false, true, item.value);
+    token.take();
+    if (count == 0) return read_failure::zero_repeat_count;
+    item.repeat = count;
+    if (token.at_value_end()) {
+        item.has_value = false;
+        return read_failure::none;
+    }
+    return scan_value(token, item.value);
+}
+
+}  // namespace
+
+read_result read_list(pair_stream& stream, std::span<double> items) {
+    read_result result{};
+    result.start_line = stream.line();
+
+    std::size_t filled = 0;
+    bool after_comma = false;  // the last separator was a comma, with only blanks since
+    bool started = false;      // the read has met a value, a null value or a comma
+    while (filled < items.size()) {
+        stream.skip_blanks_and_line_ends();
+        const int c = stream.peek();
+        if (c == pair_stream::end) {
+            result.failure = stream.read_errno() != 0 ? read_failure::read_error : read_failure::end_of_file;
+            result.system_errno = stream.read_errno();
+            return result;
+        }
+        if (c == '/') break;
+        if (c == ',') {
+            stream.advance();
+            // Two commas with only blanks between them, or one that opens the read's first
+            // line, stand for a null value: the item is skipped.
+            if (after_comma || (!started && stream.line() == result.start_line)) ++filled;
+            after_comma = true;
+            started = true;
+            continue;
+        }
+
+        token_scanner token(stream);
+        item_token item{};
+        const read_failure failure = scan_item(token, item);
+        if (failure != read_failure::none) {
+            token.take_rest_of_text();
+            result.failure = failure;
+            result.where = token.start();
+            result.text = token.text();
+            return result;
+        }
+        if (stream.read_errno() != 0) {
+            // The value may have gone on in the bytes that could not be read.
+            result.failure = read_failure::read_error;
+            result.system_errno = stream.read_errno();
+            return result;
+        }
+        const std::size_t count = std::min<std::uint64_t>(item.repeat, items.size() - filled);
+        for (std::size_t i = 0; i < count; ++i, ++filled) {
+            if (item.has_value) items[filled] = item.value;
+        }
+        after_comma = false;
+        started = true;
+    }
+    // Whatever follows on the line is never examined; repeats left over are dropped with it.
+    stream.skip_rest_of_line();
+    return result;
+}
+
+}  // namespace quendral

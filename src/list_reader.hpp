@@ -1,0 +1,54 @@
+#pragma once
+// Free-form list reading: one read fills a fixed number of items from the pair file.
+//
+// A read starts at the beginning of a line and may run over several. Values are separated by
+// blanks (spaces, tabs, line ends), by a comma or by a slash, each with blanks around it. A
+// value is an optionally signed decimal number with an optional exponent (E, e, D or d and an
+// optionally signed integer, or just a sign and an integer: 1.5-3), or one of the words inf,
+// infinity and nan in any letter case. r*c gives the next r items the value c, r* gives them
+// null values. An item gets a null value, and keeps what it held, between two commas, from a
+// comma at the very start of the read's first line, or from r*. A slash ends the read at once.
+// Once the items are filled, or a slash is met, the rest of the line is skipped unseen.
+//
+// read_list never prints, never throws and never allocates; its result says what went wrong
+// and where.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "pair_stream.hpp"
+
+namespace quendral {
+
+enum class read_failure {
+    none,
+    end_of_file,            // the input ended before the items were filled
+    read_error,             // reading the input failed; see `system_errno`
+    not_a_number,           // text in a value's place that does not start like one
+    no_digits,              // a sign or a decimal point with no digit
+    exponent_without_digits,
+    unexpected_character,   // a byte directly after a value that cannot end it
+    zero_repeat_count,
+};
+
+// The first bytes of the text that a value error is about, as they stand in the file.
+struct offending_text {
+    static constexpr std::size_t capacity = 40;
+    char bytes[capacity];
+    std::size_t size;
+    bool truncated;  // the text went on past `capacity` bytes
+};
+
+struct read_result {
+    read_failure failure;
+    std::uint64_t start_line;  // the line the read began on
+    text_position where;       // for a value error: the first byte of the offending text
+    offending_text text;       // for a value error
+    int system_errno;          // for read_error
+};
+
+// Fills `items` in order; an item left without a new value keeps what it held.
+[[nodiscard]] read_result read_list(pair_stream& stream, std::span<double> items);
+
+}  // namespace quendral

@@ -1,0 +1,113 @@
+// quendral: the percent errors of a compared pair against a reference pair.
+//
+// Reads a1 a2 and then r1 r2 from ./tmpfile, prints 100 x (1 - a/r) for both positions as one
+// line of two exponent fields, and exits 0. Any failure prints nothing on standard output, one
+// diagnostic naming the failing statement on standard error, and exits 1.
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <span>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "diagnostic.hpp"
+#include "list_reader.hpp"
+#include "pair_stream.hpp"
+#include "percent_error.hpp"
+#include "report_line.hpp"
+
+namespace {
+
+using quendral::diagnostic;
+
+// The statements of a run, by the line numbers that diagnostics name.
+enum locus : int {
+    open_pair_file = 20,
+    read_compared_pair = 21,
+    read_reference_pair = 22,
+    close_pair_file = 23,
+    write_report = 28,
+};
+
+constexpr const char* pair_file_name = "tmpfile";
+constexpr int failure_status = 1;
+
+[[noreturn]] void fail(const diagnostic& message) {
+    message.emit();
+    std::_Exit(failure_status);
+}
+
+[[noreturn]] void fail_system(int locus_line, std::string_view what, int error) {
+    fail(diagnostic(locus_line).text(what).text(": ").text(std::strerror(error)));
+}
+
+int open_for_reading() {
+    const int fd = ::open(pair_file_name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fail_system(open_pair_file, "cannot open tmpfile", errno);
+    // A directory opens for reading on Linux; it is no pair file all the same.
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) fail_system(open_pair_file, "cannot open tmpfile", errno);
+    if (S_ISDIR(status.st_mode)) fail_system(open_pair_file, "cannot open tmpfile", EISDIR);
+    return fd;
+}
+
+std::string_view failure_words(quendral::read_failure failure) {
+    using quendral::read_failure;
+    switch (failure) {
+        case read_failure::not_a_number: return "not a number";
+        case read_failure::no_digits: return "no digits in number";
+        case read_failure::exponent_without_digits: return "exponent without digits";
+        case read_failure::unexpected_character: return "unexpected character in number";
+        case read_failure::zero_repeat_count: return "repeat count of zero";
+        default: return "unreadable value";
+    }
+}
+
+void read_pair(quendral::pair_stream& stream, std::span<double, 2> pair, int locus_line,
+               std::string_view name) {
+    const quendral::read_result result = quendral::read_list(stream, pair);
+    switch (result.failure) {
+        case quendral::read_failure::none:
+            return;
+        case quendral::read_failure::end_of_file:
+            fail(diagnostic(locus_line).text("tmpfile: end of file before the ").text(name)
+                     .text(" was complete (the read began on line ").number(result.start_line)
+                     .text(")"));
+        case quendral::read_failure::read_error:
+            fail(diagnostic(locus_line).text("tmpfile: cannot read the ").text(name).text(": ")
+                     .text(std::strerror(result.system_errno)));
+        default:
+            fail(diagnostic(locus_line).text("tmpfile:").number(result.where.line).text(":")
+                     .number(result.where.column).text(": ").text(failure_words(result.failure))
+                     .text(": ").quoted({result.text.bytes, result.text.size}, result.text.truncated));
+    }
+}
+
+}  // namespace
+
+int main(int /*argc*/, char** /*argv*/) {
+    // An item that a read leaves without a value (a null value, r* or an early slash) is NaN.
+    constexpr double no_value = std::numeric_limits<double>::quiet_NaN();
+    double compared[2] = {no_value, no_value};
+    double reference[2] = {no_value, no_value};
+
+    const int fd = open_for_reading();
+    {
+        quendral::fd_source source(fd);
+        quendral::pair_stream stream(source);
+        read_pair(stream, compared, read_compared_pair, "compared pair");
+        read_pair(stream, reference, read_reference_pair, "reference pair");
+    }
+    if (::close(fd) != 0) fail_system(close_pair_file, "cannot close tmpfile", errno);
+
+    const double p1 = quendral::percent_error(compared[0], reference[0]);
+    const double p2 = quendral::percent_error(compared[1], reference[1]);
+
+    const int error = quendral::write_report_line(STDOUT_FILENO, quendral::report_line(p1, p2));
+    if (error != 0) fail_system(write_report, "cannot write the report line", error);
+    return 0;
+}

@@ -1,0 +1,83 @@
+#include "pair_stream.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace quendral {
+
+std::ptrdiff_t fd_source::read(std::span<char> out) {
+    for (;;) {
+        const ssize_t got = ::read(fd_, out.data(), out.size());
+        if (got >= 0) return got;
+        if (errno != EINTR) return -errno;
+    }
+}
+
+bool pair_stream::refill(std::size_t wanted) {
+    // Keep the unread tail: a carriage return may need the byte after it.
+    const std::size_t kept = limit_ - next_;
+    if (next_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + next_, kept);
+        buffer_offset_ += next_;
+        next_ = 0;
+        limit_ = kept;
+    }
+    while (limit_ < wanted && !at_end_) {
+        const std::ptrdiff_t got = source_.read(std::span<char>(buffer_).subspan(limit_));
+        if (got > 0) {
+            limit_ += static_cast<std::size_t>(got);
+        } else {
+            at_end_ = true;
+            if (got < 0) read_errno_ = static_cast<int>(-got);
+        }
+    }
+    return limit_ >= wanted;
+}
+
+std::span<const char> pair_stream::window() {
+    if (next_ == limit_) refill(1);
+    return {buffer_.data() + next_, limit_ - next_};
+}
+
+void pair_stream::take_newline() {
+    ++next_;
+    ++line_;
+    line_offset_ = buffer_offset_ + next_;
+}
+
+void pair_stream::skip_blanks_and_line_ends() {
+    for (;;) {
+        const int c = peek();
+        if (c == ' ' || c == '\t') {
+            advance();
+        } else if (c == '\n') {
+            take_newline();
+        } else if (c == '\r' && peek(1) == '\n') {
+            advance();
+            take_newline();
+        } else {
+            return;
+        }
+    }
+}
+
+void pair_stream::skip_rest_of_line() {
+    for (;;) {
+        const std::span<const char> bytes = window();
+        if (bytes.empty()) return;
+        const void* newline = std::memchr(bytes.data(), '\n', bytes.size());
+        if (newline != nullptr) {
+            next_ += static_cast<std::size_t>(static_cast<const char*>(newline) - bytes.data());
+            take_newline();
+            return;
+        }
+        next_ = limit_;
+    }
+}
+
+text_position pair_stream::position() const {
+    return {line_, buffer_offset_ + next_ - line_offset_ + 1};
+}
+
+}  // namespace quendral

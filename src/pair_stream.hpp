@@ -1,0 +1,92 @@
+#pragma once
+// A forward-only view of the pair file through one fixed buffer.
+//
+// Memory stays the same whatever the size of a line, a value or the file: the stream holds
+// `buffer_size` bytes at most and never looks back. It keeps the position that diagnostics
+// name (a 1-based line and column) and remembers a failed read, which then looks like the end
+// of the input to the reader and is told apart through `read_errno()`.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace quendral {
+
+// Where the stream's bytes come from.
+class byte_source {
+public:
+    byte_source() = default;
+    byte_source(const byte_source&) = delete;
+    byte_source& operator=(const byte_source&) = delete;
+    virtual ~byte_source() = default;
+
+    // Fills at most `out.size()` bytes; returns how many, 0 at the end of the input, or -errno.
+    virtual std::ptrdiff_t read(std::span<char> out) = 0;
+};
+
+// Reads an open file descriptor with read(2), retrying interrupted calls.
+class fd_source final : public byte_source {
+public:
+    explicit fd_source(int fd) : fd_(fd) {}
+    std::ptrdiff_t read(std::span<char> out) override;
+
+private:
+    int fd_;
+};
+
+struct text_position {
+    std::uint64_t line;    // 1-based
+    std::uint64_t column;  // 1-based, in bytes
+};
+
+class pair_stream {
+public:
+    static constexpr std::size_t buffer_size = 64 * 1024;
+    static constexpr int end = -1;  // what peek() gives past the last byte
+
+    explicit pair_stream(byte_source& source) : source_(source) {}
+
+    // The byte `ahead` places past the position (0 or 1), as an unsigned char, or `end`.
+    int peek(std::size_t ahead = 0) {
+        if (next_ + ahead < limit_) return static_cast<unsigned char>(buffer_[next_ + ahead]);
+        return refill(ahead + 1) ? static_cast<unsigned char>(buffer_[next_ + ahead]) : end;
+    }
+
+    // Steps over `n` bytes already seen with peek(), none of them a newline.
+    void advance(std::size_t n = 1) { next_ += n; }
+
+    // The bytes buffered at the position, refilled when none are; empty only at the end.
+    std::span<const char> window();
+
+    // Steps over the newline at the position (already seen with peek()).
+    void take_newline();
+
+    // Skips spaces, tabs and line ends (a newline, or a carriage return directly before one).
+    void skip_blanks_and_line_ends();
+
+    // Skips everything up to and including the next newline, or to the end of the input.
+    void skip_rest_of_line();
+
+    [[nodiscard]] text_position position() const;
+    [[nodiscard]] std::uint64_t line() const { return line_; }
+
+    // The errno of a failed read, or 0; after a failure the stream stays at its end.
+    [[nodiscard]] int read_errno() const { return read_errno_; }
+
+private:
+    // Makes at least `wanted` bytes available at the position unless the input ends first.
+    bool refill(std::size_t wanted);
+
+    byte_source& source_;
+    std::size_t next_ = 0;   // index of the next unread byte in buffer_
+    std::size_t limit_ = 0;  // index one past the last buffered byte
+    std::uint64_t buffer_offset_ = 0;  // file offset of buffer_[0]
+    std::uint64_t line_ = 1;
+    std::uint64_t line_offset_ = 0;  // file offset of the current line's first byte
+    int read_errno_ = 0;
+    bool at_end_ = false;
+    std::array<char, buffer_size> buffer_{};
+};
+
+}  // namespace quendral
