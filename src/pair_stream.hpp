@@ -42,7 +42,7 @@ struct text_position {
 
 class pair_stream {
 public:
-    static constexpr std::size_t buffer_size = 64 * 1024;
+    static constexpr std::size_t buffer_size = std::size_t{64} * 1024;
     static constexpr int end = -1;  // what peek() gives past the last byte
 
     explicit pair_stream(byte_source& source) : source_(source) {}
