@@ -1,5 +1,6 @@
 #include "decimal_normaliser.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <limits>
@@ -38,7 +39,9 @@ void decimal_normaliser::add_fraction_digit(char digit) {
 }
 
 void decimal_normaliser::add_exponent_digit(char digit) {
-    if (explicit_exponent_ < exponent_cap) explicit_exponent_ = explicit_exponent_ * 10 + (digit - '0');
+    if (explicit_exponent_ < exponent_cap) {
+        explicit_exponent_ = std::min(explicit_exponent_ * 10 + (digit - '0'), exponent_cap);
+    }
 }
 
 double decimal_normaliser::to_binary64(bool negative) const {
@@ -46,7 +49,6 @@ double decimal_normaliser::to_binary64(bool negative) const {
     const double sign = negative ? -1.0 : 1.0;
     if (digit_count_ == 0) return sign * 0.0;
 
-    // Both terms lie within +-2^61, so the sum cannot overflow.
     const std::int64_t exponent =
         point_exponent_ + (exponent_negative_ ? -explicit_exponent_ : explicit_exponent_);
     if (exponent > overflow_exponent) return sign * inf;

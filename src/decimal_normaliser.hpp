@@ -38,9 +38,12 @@ public:
 private:
     void keep(char digit);
 
-    // Past this magnitude the explicit exponent alone puts any number with fewer significant
-    // digits than a file can hold far beyond the binary64 range, in either direction.
-    static constexpr std::int64_t exponent_cap = std::int64_t{1} << 60;
+    // Both parts of the exponent saturate here. Moving the decimal point this far takes 10^17
+    // digits, more than any file holds, so a saturated exponent still decides which way the
+    // number leaves the binary64 range; and cap * 10 + 9 as well as the sum of two capped parts
+    // fit in 64 bits.
+    static constexpr std::int64_t exponent_cap = 100'000'000'000'000'000;
+    static_assert(exponent_cap <= (INT64_MAX - 9) / 10);
 
     char digits_[kept_digits] = {};
     std::size_t digit_count_ = 0;
