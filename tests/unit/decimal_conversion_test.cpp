@@ -1,1 +1,248 @@
+// Decimal text to binary64 through the reader, as a value in a pair file "<text> 0\n": the
+// public decimal-binary64 sample, then the cases that break converters (very long digit
+// strings, huge exponents, exact halfway points, the ends of the range). Every expected value
+// comes from a hexadecimal literal, a bit pattern, or std::from_chars on a short equivalent.
+
 #include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "list_reader.hpp"
+#include "string_source.hpp"
+
+namespace quendral {
+namespace {
+
+std::uint64_t bits_of(double value) { return std::bit_cast<std::uint64_t>(value); }
+
+// The first value of the pair file "<text> 0\n", or a test failure.
+double read_value(const std::string& text) {
+    test::pair_file file(text + " 0\n");
+    std::array<double, 2> items{};
+    const read_result result = read_list(*file.stream, items);
+    EXPECT_EQ(result.failure, read_failure::none) << "for " << text.substr(0, 80);
+    EXPECT_EQ(bits_of(items[1]), 0U);
+    return items[0];
+}
+
+// Used while the tables are built, before any test runs: a text it cannot take gives a NaN,
+// which no case expects.
+double from_short_text(std::string_view text) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size()) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    return value;
+}
+
+// ---- The public sample, read in place.
+
+TEST(decimal_sample, every_string_reads_as_its_bit_pattern) {
+    const std::string path = std::string(QUENDRAL_TESTDATA_DIR) + "/decimal-binary64.tsv";
+    std::ifstream sample(path);
+    if (!sample) GTEST_SKIP() << "the decimal sample is absent: " << path;
+
+    std::size_t cases = 0;
+    std::size_t wrong = 0;
+    for (std::string line; std::getline(sample, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::size_t tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos) << line;
+        std::uint64_t expected = 0;
+        const char* const bits = line.data() + tab + 1;
+        ASSERT_EQ(std::from_chars(bits, line.data() + line.size(), expected, 16).ec, std::errc{})
+            << line;
+        ++cases;
+        const std::uint64_t actual = bits_of(read_value(line.substr(0, tab)));
+        if (actual == expected) continue;
+        // Name the first few; a systematic fault would otherwise flood the log.
+        if (++wrong <= 20) {
+            ADD_FAILURE() << line.substr(0, tab).substr(0, 120) << ": read as " << std::hex
+                          << actual << ", expected " << expected;
+        }
+    }
+    EXPECT_EQ(wrong, 0U) << "of " << cases << " strings";
+    EXPECT_EQ(cases, 20000U) << "the sample holds 20,000 strings";
+}
+
+// ---- Own cases.
+
+struct conversion_case {
+    const char* name;
+    std::string text;
+    double expected;
+};
+
+void PrintTo(const conversion_case& c, std::ostream* out) {
+    *out << c.name << ": " << c.text.substr(0, 60) << (c.text.size() > 60 ? "..." : "");
+}
+
+class conversion : public testing::TestWithParam<conversion_case> {};
+
+TEST_P(conversion, gives_the_nearest_binary64) {
+    const conversion_case& c = GetParam();
+    const double actual = read_value(c.text);
+    EXPECT_EQ(bits_of(actual), bits_of(c.expected)) << actual << " vs " << c.expected;
+}
+
+std::string case_name(const testing::TestParamInfo<conversion_case>& info) {
+    return info.param.name;
+}
+
+#define QUENDRAL_CONVERSION_CASES(group, table) \
+    INSTANTIATE_TEST_SUITE_P(group, conversion, testing::ValuesIn(table), case_name)
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double largest = 0x1.fffffffffffffp+1023;
+constexpr double smallest_subnormal = 0x0.0000000000001p-1022;
+constexpr double largest_subnormal = 0x0.fffffffffffffp-1022;
+constexpr double smallest_normal = 0x1p-1022;
+
+std::string repeated(std::size_t count, char c) { return std::string(count, c); }
+
+// The exact decimal value of odd x 2^power as "0.<digits><tail>e<exponent>", where `tail`
+// follows the last significant digit: text for the exact midpoint between two binary64 values
+// and for numbers a hair off it.
+std::string exact_decimal(std::uint64_t odd, int power, std::string_view tail = "") {
+    std::vector<int> digits;  // least significant first
+    for (std::uint64_t rest = odd; rest != 0; rest /= 10) digits.push_back(static_cast<int>(rest % 10));
+    // odd x 2^-k = odd x 5^k x 10^-k
+    const int factor = power >= 0 ? 2 : 5;
+    for (int i = 0; i < (power >= 0 ? power : -power); ++i) {
+        int carry = 0;
+        for (int& digit : digits) {
+            const int product = digit * factor + carry;
+            digit = product % 10;
+            carry = product / 10;
+        }
+        if (carry != 0) digits.push_back(carry);
+    }
+    std::string text = "0.";
+    for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) {
+        text += static_cast<char>('0' + *digit);
+    }
+    text += tail;
+    const long long decimal_exponent = static_cast<long long>(digits.size()) + (power >= 0 ? 0 : power);
+    return text + "e" + std::to_string(decimal_exponent);
+}
+
+// The midpoint odd x 2^power with its last significant digit lowered by one and followed by
+// nines: a number a hair below it.
+std::string just_below(std::uint64_t odd, int power) {
+    std::string text = exact_decimal(odd, power);
+    const std::size_t e = text.find('e');
+    if (text[e - 1] == '0') return "last digit zero: " + text;  // fails to read
+    --text[e - 1];
+    return text.insert(e, repeated(1000, '9'));
+}
+
+constexpr std::uint64_t two_53 = std::uint64_t{1} << 53;
+const std::string thousand_zeros_and_one = repeated(1000, '0') + "1";
+const std::string ten_million_zeros_and_one = repeated(10'000'000, '0') + "1";
+
+// Rounding at an exact midpoint goes to the even neighbour; anything past it, however far
+// down the digits, goes up.
+const std::vector<conversion_case> halfway_cases = {
+    {"tie_above_one_to_even_below", exact_decimal(two_53 + 1, -53), 1.0},
+    {"tie_above_one_then_one_rounds_up", exact_decimal(two_53 + 1, -53, thousand_zeros_and_one),
+     0x1.0000000000001p0},
+    {"tie_above_one_then_zeros_stays_a_tie", exact_decimal(two_53 + 1, -53, repeated(1000, '0')),
+     1.0},
+    {"tie_to_even_above", exact_decimal(two_53 + 3, -53), 0x1.0000000000002p0},
+    {"tie_to_even_above_just_below", just_below(two_53 + 3, -53), 0x1.0000000000001p0},
+    // Midpoints near the smallest normal have about 767 significant digits, the most any
+    // binary64 midpoint has.
+    {"tie_below_smallest_normal_to_even", exact_decimal(two_53 - 1, -1075), smallest_normal},
+    {"tie_below_smallest_normal_just_below", just_below(two_53 - 1, -1075), largest_subnormal},
+    {"tie_above_smallest_normal_to_even", exact_decimal(two_53 + 1, -1075), smallest_normal},
+    {"tie_above_smallest_normal_then_one", exact_decimal(two_53 + 1, -1075, thousand_zeros_and_one),
+     0x1.0000000000001p-1022},
+    {"half_smallest_subnormal_to_zero", exact_decimal(1, -1075), 0.0},
+    {"half_smallest_subnormal_then_one", exact_decimal(1, -1075, thousand_zeros_and_one),
+     smallest_subnormal},
+    {"tie_above_largest_to_infinity", exact_decimal((std::uint64_t{1} << 54) - 1, 970), inf},
+    {"tie_above_largest_just_below", just_below((std::uint64_t{1} << 54) - 1, 970), largest},
+    {"ten_million_digits_tie_then_one",
+     exact_decimal(two_53 + 1, -53, ten_million_zeros_and_one), 0x1.0000000000001p0},
+    {"ten_million_digits_tie", exact_decimal(two_53 + 1, -53, repeated(10'000'000, '0')), 1.0},
+};
+QUENDRAL_CONVERSION_CASES(halfway, halfway_cases);
+
+const std::vector<conversion_case> long_digit_cases = {
+    {"ten_million_threes", "0." + repeated(10'000'000, '3'),
+     from_short_text("0.33333333333333333333333333")},
+    {"ten_million_digit_whole_number", "1" + repeated(9'999'999, '0') + "e-9999999", 1.0},
+    {"billion_is_not_one", "1000000000", 1e9},
+    {"billion_with_point", "1000000000.000", 1e9},
+    {"trailing_zeros_past_kept_digits", "1" + repeated(5000, '0') + "e-5000", 1.0},
+    {"million_leading_zeros", repeated(1'000'000, '0') + "1.5", 1.5},
+    {"million_leading_fraction_zeros", "0." + repeated(1'000'000, '0') + "15e1000001", 1.5},
+    {"million_leading_fraction_zeros_underflow", "0." + repeated(1'000'000, '0') + "1", 0.0},
+    {"million_zeros_negative_zero", "-" + repeated(1'000'000, '0') + "." + repeated(1000, '0'),
+     -0.0},
+};
+QUENDRAL_CONVERSION_CASES(long_digits, long_digit_cases);
+
+const std::string thirty_digits = "123456789012345678901234567890";
+const std::string power_29 = "1" + repeated(29, '0');
+
+const std::vector<conversion_case> huge_exponent_cases = {
+    {"thirty_digit_exponent_one", "1e" + repeated(29, '0') + "1", 10.0},
+    {"thirty_digit_exponent_minus_one", "1e-" + repeated(29, '0') + "1", 0.1},
+    {"thirty_digit_exponent_overflow", "1e" + thirty_digits, inf},
+    {"thirty_digit_exponent_underflow", "1e-" + thirty_digits, 0.0},
+    {"thirty_digit_exponent_negative_overflow", "-2.5E+" + thirty_digits, -inf},
+    {"thirty_digit_exponent_negative_underflow", "-2.5d-" + thirty_digits, -0.0},
+    {"thirty_digit_exponent_zero_mantissa", "0e" + thirty_digits, 0.0},
+    {"thirty_digit_exponent_zero_mantissa_negative", "-0.000e-" + thirty_digits, -0.0},
+    // The exponent's digits pass the range of a 64-bit integer after nineteen of them.
+    {"exponent_past_int64_saturates", "1e" + power_29, inf},
+    {"exponent_past_int64_saturates_negative", "1e-" + power_29, 0.0},
+    {"exponent_ten_to_nineteen", "1e10000000000000000000", inf},
+    {"exponent_past_int64_zero_mantissa", "0e" + power_29, 0.0},
+    {"leading_zeros_against_huge_exponent", "0." + repeated(1'000'000, '0') + "1e" + thirty_digits,
+     inf},
+};
+QUENDRAL_CONVERSION_CASES(huge_exponents, huge_exponent_cases);
+
+const std::vector<conversion_case> range_end_cases = {
+    {"overflow", "1e309", inf},
+    {"negative_overflow", "-1e309", -inf},
+    {"largest", "1.7976931348623157e308", largest},
+    {"largest_rounded_down", "1.7976931348623158e308", largest},
+    {"past_largest_midpoint", "1.7976931348623159e308", inf},
+    {"smallest_subnormal", "4.9406564584124654e-324", smallest_subnormal},
+    {"below_half_smallest_subnormal", "2.4703282292062327e-324", 0.0},
+    {"above_half_smallest_subnormal", "2.4703282292062328e-324", smallest_subnormal},
+    {"largest_subnormal", "2.2250738585072011e-308", largest_subnormal},
+    {"smallest_normal", "2.2250738585072012e-308", smallest_normal},
+    {"subnormal", "1e-310", from_short_text("1e-310")},
+    {"underflow", "1e-400", 0.0},
+    {"negative_underflow", "-1e-400", -0.0},
+    {"negative_zero", "-0", -0.0},
+};
+QUENDRAL_CONVERSION_CASES(range_ends, range_end_cases);
+
+const std::vector<conversion_case> d_exponent_cases = {
+    {"d_upper", "1.5D3", 1500.0},
+    {"d_lower_negative", "2.5d-1", 0.25},
+    {"d_largest", "1.7976931348623157D308", largest},
+    {"d_overflow", "1d400", inf},
+    {"d_underflow", "1D-400", 0.0},
+    {"d_subnormal", "4.9406564584124654d-324", smallest_subnormal},
+};
+QUENDRAL_CONVERSION_CASES(d_exponents, d_exponent_cases);
+
+}  // namespace
+}  // namespace quendral
