@@ -208,6 +208,7 @@ const std::vector<reader_case> repeat_cases = {
     {"one_null_repeat_then_value", "1* 4.5\n", gives(untouched, 4.5), {}},
     {"one_null_repeat_comma_value", "1*,4.5\n", gives(untouched, 4.5), {}},
     {"value_then_null_repeats", "1.0 2*\n3 4\n", gives(1.0, untouched), gives(3.0, 4.0)},
+    {"null_repeat_then_slash", "1*/ 9\n3 4\n", gives(untouched, untouched), gives(3.0, 4.0)},
     {"count_with_leading_zero", "02*7\n", gives(7.0, 7.0), {}},
     {"huge_count", "99999999999999999999*1.5\n3 4\n", gives(1.5, 1.5), gives(3.0, 4.0)},
     {"repeated_signed_value", "2*-1.5e1\n", gives(-15.0, -15.0), {}},
@@ -294,6 +295,23 @@ const std::vector<reader_case> line_end_cases = {
      fails(read_failure::not_a_number, 2, {3, 3}, "y")},
 };
 QUENDRAL_READER_CASES(line_ends, line_end_cases);
+
+// ---- The stream's 64 KiB buffer ends inside a value, between CR and LF, or inside a quote.
+constexpr std::size_t buffer = pair_stream::buffer_size;
+
+const std::vector<reader_case> buffer_boundary_cases = {
+    {"value_across_buffer_end", std::string(buffer - 3, ' ') + "1.2345e10 2\n",
+     gives(1.2345e10, 2.0), {}},
+    {"crlf_across_buffer_end", std::string(buffer - 1, ' ') + "\r\n1 2\r\n",
+     gives(1.0, 2.0), {}},
+    {"lone_cr_at_buffer_end", std::string(buffer - 4, ' ') + "1.0\r2 3\n",
+     fails(read_failure::unexpected_character, 1, {1, buffer - 3}, "1.0\r2"), {}},
+    {"quote_across_buffer_end", std::string(buffer - 2, ' ') + "abcdef 2\n",
+     fails(read_failure::not_a_number, 1, {1, buffer - 1}, "abcdef"), {}},
+    {"junk_after_value_running_past_buffers", "1 2" + std::string(3 * buffer, 'z') + "\n3 4\n",
+     fails(read_failure::unexpected_character, 1, {1, 3}, "2" + std::string(39, 'z'), true), {}},
+};
+QUENDRAL_READER_CASES(buffer_boundaries, buffer_boundary_cases);
 
 // ---- The file ends before the items are filled; the read names the line it began on.
 const std::vector<reader_case> end_of_file_cases = {
