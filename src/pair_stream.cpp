@@ -65,7 +65,15 @@ void pair_stream::skip_blanks_and_line_ends() {
 void pair_stream::skip_rest_of_line() {
     for (;;) {
         const std::span<const char> bytes = window();
-        if (bytes.empty()) return;
+        if (bytes.empty()) {
+            // A last line without its newline still ends: the next read begins on the line
+            // after it, as it would with the newline there.
+            if (buffer_offset_ + next_ > line_offset_) {
+                ++line_;
+                line_offset_ = buffer_offset_ + next_;
+            }
+            return;
+        }
         const void* newline = std::memchr(bytes.data(), '\n', bytes.size());
         if (newline != nullptr) {
             next_ += static_cast<std::size_t>(static_cast<const char*>(newline) - bytes.data());

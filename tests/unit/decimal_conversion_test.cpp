@@ -1,0 +1,274 @@
+// Decimal text to binary64 through the reader, as a value in a pair file "<text> 0\n": the
+// public decimal-binary64 sample, then the cases that break converters (very long digit
+// strings, huge exponents, exact halfway points, the ends of the range). Every expected value
+// comes from a hexadecimal literal, a bit pattern, or std::from_chars on a short equivalent.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "list_reader.hpp"
+#include "string_source.hpp"
+
+namespace quendral {
+namespace {
+
+std::uint64_t bits_of(double value) { return std::bit_cast<std::uint64_t>(value); }
+
+// The first value of the pair file "<text> 0\n", or a test failure.
+double read_value(const std::string& text) {
+    test::pair_file file(text + " 0\n");
+    std::array<double, 2> items{};
+    const read_result result = read_list(*file.stream, items);
+    EXPECT_EQ(result.failure, read_failure::none) << "for " << text.substr(0, 80);
+    EXPECT_EQ(bits_of(items[1]), 0U);
+    return items[0];
+}
+
+// Used while the tables are built, before any test runs: a text it cannot take gives a NaN,
+// which no case expects.
+double from_short_text(std::string_view text) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size()) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    return value;
+}
+
+// ---- The public sample, read in place.
+
+TEST(decimal_sample, every_string_reads_as_its_bit_pattern) {
+    const std::string path = std::string(QUENDRAL_TESTDATA_DIR) + "/decimal-binary64.tsv";
+    std::ifstream sample(path);
+    if (!sample) GTEST_SKIP() << "the decimal sample is absent: " << path;
+
+    std::size_t cases = 0;
+    std::size_t wrong = 0;
+    for (std::string line; std::getline(sample, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::size_t tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos) << line;
+        std::uint64_t expected = 0;
+        const char* const bits = line.data() + tab + 1;
+        ASSERT_EQ(std::from_chars(bits, line.data() + line.size(), expected, 16).ec, std::errc{})
+            << line;
+        ++cases;
+        const std::uint64_t actual = bits_of(read_value(line.substr(0, tab)));
+        if (actual == expected) continue;
+        // Name the first few; a systematic fault would otherwise flood the log.
+        if (++wrong <= 20) {
+            ADD_FAILURE() << line.substr(0, tab).substr(0, 120) << ": read as " << std::hex
+                          << actual << ", expected " << expected;
+        }
+    }
+    EXPECT_EQ(wrong, 0U) << "of " << cases << " strings";
+    EXPECT_EQ(cases, 20000U) << "the sample holds 20,000 strings";
+}
+
+// ---- Own cases.
+
+// A value's text as head, `count` copies of `filler`, tail: the long ones are built only in
+// the test that reads them, so that starting the test program stays quick.
+struct long_text {
+    // Implicit, so that a short text stands in a table as it is.
+    long_text(const char* text) : head(text) {}
+    long_text(std::string text) : head(std::move(text)) {}
+    long_text(std::string start, std::size_t copies, char fill, std::string end = "")
+        : head(std::move(start)), count(copies), filler(fill), tail(std::move(end)) {}
+
+    std::string head;
+    std::size_t count = 0;
+    char filler = '0';
+    std::string tail;
+
+    [[nodiscard]] std::string build() const { return head + std::string(count, filler) + tail; }
+};
+
+struct conversion_case {
+    const char* name;
+    long_text text;
+    double expected;
+};
+
+void PrintTo(const conversion_case& c, std::ostream* out) {
+    *out << c.name << ": " << c.text.head.substr(0, 40) << "... (" << c.text.count << " x '"
+         << c.text.filler << "') " << c.text.tail.substr(0, 40);
+}
+
+class conversion : public testing::TestWithParam<conversion_case> {};
+
+TEST_P(conversion, gives_the_nearest_binary64) {
+    const conversion_case& c = GetParam();
+    const double actual = read_value(c.text.build());
+    EXPECT_EQ(bits_of(actual), bits_of(c.expected)) << actual << " vs " << c.expected;
+}
+
+std::string case_name(const testing::TestParamInfo<conversion_case>& info) {
+    return info.param.name;
+}
+
+#define QUENDRAL_CONVERSION_CASES(group, table) \
+    INSTANTIATE_TEST_SUITE_P(group, conversion, testing::ValuesIn(table), case_name)
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double largest = 0x1.fffffffffffffp+1023;
+constexpr double smallest_subnormal = 0x0.0000000000001p-1022;
+constexpr double largest_subnormal = 0x0.fffffffffffffp-1022;
+constexpr double smallest_normal = 0x1p-1022;
+
+// The exact value of odd x 2^power, a midpoint between two adjacent binary64 values, as a
+// significand "0.<digits>" and an exponent part "e<n>".
+struct exact_decimal {
+    std::string significand;
+    std::string exponent;
+};
+
+exact_decimal midpoint(std::uint64_t odd, int power) {
+    // Base 10^9 limbs, least significant first; odd x 2^-k is odd x 5^k x 10^-k.
+    constexpr std::uint64_t base = 1'000'000'000;
+    std::vector<std::uint64_t> limbs;
+    for (std::uint64_t rest = odd; rest != 0; rest /= base) limbs.push_back(rest % base);
+    const std::uint64_t factor = power >= 0 ? 2 : 5;
+    for (int left = power >= 0 ? power : -power; left > 0; --left) {
+        std::uint64_t carry = 0;
+        for (std::uint64_t& limb : limbs) {
+            const std::uint64_t product = limb * factor + carry;
+            limb = product % base;
+            carry = product / base;
+        }
+        if (carry != 0) limbs.push_back(carry);
+    }
+    std::string digits = std::to_string(limbs.back());
+    for (auto limb = limbs.rbegin() + 1; limb != limbs.rend(); ++limb) {
+        const std::string part = std::to_string(*limb);
+        digits += std::string(9 - part.size(), '0') + part;
+    }
+    const long long exponent = static_cast<long long>(digits.size()) + (power >= 0 ? 0 : power);
+    return {"0." + digits, "e" + std::to_string(exponent)};
+}
+
+long_text tie(std::uint64_t odd, int power) {
+    const exact_decimal m = midpoint(odd, power);
+    return {m.significand + m.exponent};
+}
+
+// The midpoint followed by `zeros` zeros and then `last`.
+long_text tie_then(std::uint64_t odd, int power, std::size_t zeros, const char* last) {
+    const exact_decimal m = midpoint(odd, power);
+    return {m.significand, zeros, '0', last + m.exponent};
+}
+
+// The midpoint with its last digit lowered by one and a thousand nines after it: a hair below.
+long_text below_tie(std::uint64_t odd, int power) {
+    exact_decimal m = midpoint(odd, power);
+    if (m.significand.back() == '0') return {"last digit zero"};  // fails to read
+    --m.significand.back();
+    return {m.significand, 1000, '9', m.exponent};
+}
+
+constexpr std::uint64_t two_53 = std::uint64_t{1} << 53;
+constexpr std::uint64_t two_54 = std::uint64_t{1} << 54;
+
+// Rounding at an exact midpoint goes to the even neighbour; anything past it, however far
+// down the digits, goes up.
+const std::vector<conversion_case> halfway_cases = {
+    {"tie_above_one_to_even_below", tie(two_53 + 1, -53), 1.0},
+    {"tie_above_one_then_one_rounds_up", tie_then(two_53 + 1, -53, 1000, "1"),
+     0x1.0000000000001p0},
+    {"tie_above_one_then_zeros_stays_a_tie", tie_then(two_53 + 1, -53, 1000, ""), 1.0},
+    {"tie_to_even_above", tie(two_53 + 3, -53), 0x1.0000000000002p0},
+    {"tie_to_even_above_just_below", below_tie(two_53 + 3, -53), 0x1.0000000000001p0},
+    // Midpoints near the smallest normal have about 767 significant digits, the most any
+    // binary64 midpoint has.
+    {"tie_below_smallest_normal_to_even", tie(two_53 - 1, -1075), smallest_normal},
+    {"tie_below_smallest_normal_just_below", below_tie(two_53 - 1, -1075), largest_subnormal},
+    {"tie_above_smallest_normal_to_even", tie(two_53 + 1, -1075), smallest_normal},
+    {"tie_above_smallest_normal_then_one", tie_then(two_53 + 1, -1075, 1000, "1"),
+     0x1.0000000000001p-1022},
+    {"half_smallest_subnormal_to_zero", tie(1, -1075), 0.0},
+    {"half_smallest_subnormal_then_one", tie_then(1, -1075, 1000, "1"), smallest_subnormal},
+    {"tie_above_largest_to_infinity", tie(two_54 - 1, 970), inf},
+    {"tie_above_largest_just_below", below_tie(two_54 - 1, 970), largest},
+    {"ten_million_digits_tie_then_one", tie_then(two_53 + 1, -53, 10'000'000, "1"),
+     0x1.0000000000001p0},
+    {"ten_million_digits_tie", tie_then(two_53 + 1, -53, 10'000'000, ""), 1.0},
+};
+QUENDRAL_CONVERSION_CASES(halfway, halfway_cases);
+
+const std::vector<conversion_case> long_digit_cases = {
+    {"ten_million_threes", {"0.", 10'000'000, '3'},
+     from_short_text("0.33333333333333333333333333")},
+    {"ten_million_digit_whole_number", {"1", 9'999'999, '0', "e-9999999"}, 1.0},
+    {"billion_is_not_one", {"1000000000"}, 1e9},
+    {"billion_with_point", {"1000000000.000"}, 1e9},
+    {"trailing_zeros_past_kept_digits", {"1", 5000, '0', "e-5000"}, 1.0},
+    {"million_leading_zeros", {"", 1'000'000, '0', "1.5"}, 1.5},
+    {"million_leading_fraction_zeros", {"0.", 1'000'000, '0', "15e1000001"}, 1.5},
+    {"million_leading_fraction_zeros_underflow", {"0.", 1'000'000, '0', "1"}, 0.0},
+    {"million_zeros_negative_zero", {"-", 1'000'000, '0', ".000"}, -0.0},
+};
+QUENDRAL_CONVERSION_CASES(long_digits, long_digit_cases);
+
+const std::string thirty_digits = "123456789012345678901234567890";
+const std::string power_29 = "1" + std::string(29, '0');
+
+const std::vector<conversion_case> huge_exponent_cases = {
+    {"thirty_digit_exponent_one", {"1e", 29, '0', "1"}, 10.0},
+    {"thirty_digit_exponent_minus_one", {"1e-", 29, '0', "1"}, 0.1},
+    {"thirty_digit_exponent_overflow", {"1e" + thirty_digits}, inf},
+    {"thirty_digit_exponent_underflow", {"1e-" + thirty_digits}, 0.0},
+    {"thirty_digit_exponent_negative_overflow", {"-2.5E+" + thirty_digits}, -inf},
+    {"thirty_digit_exponent_negative_underflow", {"-2.5d-" + thirty_digits}, -0.0},
+    {"thirty_digit_exponent_zero_mantissa", {"0e" + thirty_digits}, 0.0},
+    {"thirty_digit_exponent_zero_mantissa_negative", {"-0.000e-" + thirty_digits}, -0.0},
+    // The exponent's digits pass the range of a 64-bit integer after nineteen of them.
+    {"exponent_past_int64_saturates", {"1e" + power_29}, inf},
+    {"exponent_past_int64_saturates_negative", {"1e-" + power_29}, 0.0},
+    {"exponent_ten_to_nineteen", {"1e10000000000000000000"}, inf},
+    {"exponent_past_int64_zero_mantissa", {"0e" + power_29}, 0.0},
+    {"leading_zeros_against_huge_exponent", {"0.", 1'000'000, '0', "1e" + thirty_digits}, inf},
+};
+QUENDRAL_CONVERSION_CASES(huge_exponents, huge_exponent_cases);
+
+const std::vector<conversion_case> range_end_cases = {
+    {"overflow", {"1e309"}, inf},
+    {"negative_overflow", {"-1e309"}, -inf},
+    {"largest", {"1.7976931348623157e308"}, largest},
+    {"largest_rounded_down", {"1.7976931348623158e308"}, largest},
+    {"past_largest_midpoint", {"1.7976931348623159e308"}, inf},
+    {"smallest_subnormal", {"4.9406564584124654e-324"}, smallest_subnormal},
+    {"below_half_smallest_subnormal", {"2.4703282292062327e-324"}, 0.0},
+    {"above_half_smallest_subnormal", {"2.4703282292062328e-324"}, smallest_subnormal},
+    {"largest_subnormal", {"2.2250738585072011e-308"}, largest_subnormal},
+    {"smallest_normal", {"2.2250738585072012e-308"}, smallest_normal},
+    {"subnormal", {"1e-310"}, from_short_text("1e-310")},
+    {"underflow", {"1e-400"}, 0.0},
+    {"negative_underflow", {"-1e-400"}, -0.0},
+    {"negative_zero", {"-0"}, -0.0},
+};
+QUENDRAL_CONVERSION_CASES(range_ends, range_end_cases);
+
+const std::vector<conversion_case> d_exponent_cases = {
+    {"d_upper", {"1.5D3"}, 1500.0},
+    {"d_lower_negative", {"2.5d-1"}, 0.25},
+    {"d_largest", {"1.7976931348623157D308"}, largest},
+    {"d_overflow", {"1d400"}, inf},
+    {"d_underflow", {"1D-400"}, 0.0},
+    {"d_subnormal", {"4.9406564584124654d-324"}, smallest_subnormal},
+};
+QUENDRAL_CONVERSION_CASES(d_exponents, d_exponent_cases);
+
+}  // namespace
+}  // namespace quendral

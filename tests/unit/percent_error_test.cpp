@@ -1,0 +1,58 @@
+// 100 x (1 - compared / reference), three roundings in that order. A rearranged formula gives
+// other last digits, and the report line shows them.
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <string>
+
+#include "percent_error.hpp"
+
+namespace quendral {
+namespace {
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+struct percent_case {
+    const char* name;
+    double compared;
+    double reference;
+    double expected;
+};
+
+void PrintTo(const percent_case& c, std::ostream* out) { *out << c.name; }
+
+class percent : public testing::TestWithParam<percent_case> {};
+
+TEST_P(percent, error_is_computed_in_order) {
+    const percent_case& c = GetParam();
+    const double actual = percent_error(c.compared, c.reference);
+    if (std::isnan(c.expected)) {
+        EXPECT_TRUE(std::isnan(actual)) << actual;
+    } else {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(actual), std::bit_cast<std::uint64_t>(c.expected))
+            << actual << " vs " << c.expected;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    values, percent,
+    testing::Values(
+        // (r - a) / r x 100 would give 9.090909090909099.
+        percent_case{"one_against_one_point_one", 1.0, 1.1, 9.090909090909093},
+        // 100 - 100 x a / r would give 20.0.
+        percent_case{"two_against_two_point_five", 2.0, 2.5, 19.999999999999996},
+        percent_case{"equal_values_positive_zero", 3.0, 3.0, 0.0},
+        percent_case{"zero_reference", 1.0, 0.0, -inf},
+        percent_case{"zero_reference_negative_compared", -1.0, 0.0, inf},
+        percent_case{"zero_over_zero", 0.0, 0.0, nan},
+        percent_case{"item_without_value", nan, 2.0, nan}),
+    [](const testing::TestParamInfo<percent_case>& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace quendral
