@@ -65,7 +65,16 @@ void pair_stream::skip_blanks_and_line_ends() {
 void pair_stream::skip_rest_of_line() {
     for (;;) {
         const std::span<const char> bytes = window();
-        if (bytes.empty()) return;
+        if (bytes.empty()) {
+            // A last line without its newline ends all the same: the next read begins on the
+            // line after it, as it would after a newline.
+            const std::uint64_t offset = buffer_offset_ + next_;
+            if (offset != line_offset_) {
+                ++line_;
+                line_offset_ = offset;
+            }
+            return;
+        }
         const void* newline = std::memchr(bytes.data(), '\n', bytes.size());
         if (newline != nullptr) {
             next_ += static_cast<std::size_t>(static_cast<const char*>(newline) - bytes.data());

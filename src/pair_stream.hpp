@@ -65,7 +65,8 @@ public:
     // Skips spaces, tabs and line ends (a newline, or a carriage return directly before one).
     void skip_blanks_and_line_ends();
 
-    // Skips everything up to and including the next newline, or to the end of the input.
+    // Skips everything up to and including the next newline, or to the end of the input, where
+    // a last line without its newline counts as ended.
     void skip_rest_of_line();
 
     [[nodiscard]] text_position position() const;
