@@ -1,10 +1,12 @@
-// tmpfile need not be a plain file: a symbolic link or a FIFO is read like one, and a dangling
-// link is a missing file that the program does not create.
+// tmpfile need not be a plain file: a symbolic link or a FIFO is read like one, a dangling
+// link is a missing file that the program does not create, and a file whose read(2) fails is
+// reported as such.
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
+#include <unistd.h>
 
 #include "outcome_checks.hpp"
 #include "run_quendral.hpp"
@@ -26,6 +28,16 @@ TEST(pair_file_kind, dangling_symlink_is_locus_20) {
     setup.file = pair_file_kind::dangling_symlink;
     EXPECT_TRUE(
         fails_with(run_quendral("", setup), system_failure(20, "cannot open tmpfile", ENOENT)));
+}
+
+// Reading /proc/self/mem at offset 0 fails with EIO: a read(2) failure in the first read.
+TEST(pair_file_kind, read_failure_is_locus_21) {
+    if (::access("/proc/self/mem", R_OK) != 0) GTEST_SKIP() << "no /proc/self/mem here";
+    run_setup setup;
+    setup.file = pair_file_kind::foreign_symlink;
+    setup.link_target = "/proc/self/mem";
+    EXPECT_TRUE(fails_with(run_quendral("", setup),
+                           system_failure(21, "tmpfile: cannot read the compared pair", EIO)));
 }
 
 TEST(pair_file_kind, fifo_is_read_like_a_file) {

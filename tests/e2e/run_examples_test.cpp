@@ -51,6 +51,9 @@ const report_case report_cases[] = {
     {"null_value_first", ",2.0\n1.0 2.0\n", "             NaN    0.000000E+00"},
     {"slash_ends_read", "1.0/ 2.0\n1.0 2.0\n", "    0.000000E+00             NaN"},
     {"null_repeat", "1 2\n2*\n", "             NaN             NaN"},
+    // Two commas with a line end between them; a comma opening the second read's first line.
+    {"commas_across_a_line_end", "1.0,\n,2.0\n1 1\n", "    0.000000E+00             NaN"},
+    {"second_read_opens_with_comma", "1 2\n,5\n", "             NaN    0.600000E+02"},
 };
 
 INSTANTIATE_TEST_SUITE_P(, report_run, ::testing::ValuesIn(report_cases), row_name{});

@@ -138,9 +138,10 @@ bool holds_exactly(const fs::path& path, const file_pieces& content) {
     return ::read(fd.get(), &extra, 1) == 0;
 }
 
-void place_pair_file(const fs::path& directory, pair_file_kind kind, const file_pieces& content) {
+void place_pair_file(const fs::path& directory, const run_setup& setup,
+                     const file_pieces& content) {
     const fs::path path = directory / pair_file_name;
-    switch (kind) {
+    switch (setup.file) {
         case pair_file_kind::regular: write_file(path, content); break;
         case pair_file_kind::missing: break;
         case pair_file_kind::directory:
@@ -158,6 +159,9 @@ void place_pair_file(const fs::path& directory, pair_file_kind kind, const file_
             [[fallthrough]];
         case pair_file_kind::dangling_symlink:
             check(::symlink(link_target_name, path.c_str()) == 0, "symlink tmpfile");
+            break;
+        case pair_file_kind::foreign_symlink:
+            check(::symlink(setup.link_target.c_str(), path.c_str()) == 0, "symlink tmpfile");
             break;
     }
 }
@@ -221,8 +225,9 @@ void expect_same_file(const struct stat& before, const struct stat& after, bool 
     EXPECT_TRUE(same_time(before.st_ctim, after.st_ctim)) << which << " changed its status";
 }
 
-void expect_untouched(const fs::path& directory, pair_file_kind kind, const file_pieces& content,
+void expect_untouched(const fs::path& directory, const run_setup& setup, const file_pieces& content,
                       const directory_state& before) {
+    const pair_file_kind kind = setup.file;
     const directory_state after = state_of(directory, kind);
     EXPECT_EQ(before.names, after.names) << "entries appeared in or vanished from the directory";
     if (kind != pair_file_kind::missing) {
@@ -248,6 +253,9 @@ void expect_untouched(const fs::path& directory, pair_file_kind kind, const file
             break;
         case pair_file_kind::dangling_symlink:
             EXPECT_EQ(fs::read_symlink(tmpfile), link_target_name);
+            break;
+        case pair_file_kind::foreign_symlink:
+            EXPECT_EQ(fs::read_symlink(tmpfile), setup.link_target);
             break;
         case pair_file_kind::missing:
         case pair_file_kind::fifo: break;
@@ -366,7 +374,7 @@ void record_status(int status, const rusage& usage, run_outcome& outcome) {
 
 run_outcome run_quendral(const file_pieces& content, const run_setup& setup) {
     const run_directory directory;
-    place_pair_file(directory.path(), setup.file, content);
+    place_pair_file(directory.path(), setup, content);
 
     std::vector<std::string> arguments = setup.arguments;
     arguments.insert(arguments.begin(), QUENDRAL_BINARY);
@@ -416,7 +424,7 @@ run_outcome run_quendral(const file_pieces& content, const run_setup& setup) {
         check(::wait4(child, &status, 0, &usage) == child, "wait4");
         record_status(status, usage, outcome);
     }
-    expect_untouched(directory.path(), setup.file, content, before);
+    expect_untouched(directory.path(), setup, content, before);
     return outcome;
 }
 

@@ -32,6 +32,7 @@ enum class pair_file_kind {
     fifo,              // a FIFO that a writer thread feeds the bytes into
     symlink,           // a symbolic link to a file in the same directory that holds the bytes
     dangling_symlink,  // a symbolic link to a name that nothing has
+    foreign_symlink,   // a symbolic link to run_setup::link_target, whose bytes go unchecked
 };
 
 // Where the program's standard output goes.
@@ -53,6 +54,8 @@ struct run_setup {
     // FIFO only: the writer keeps its end open until the program has ended, so a program that
     // waits for the end of the input never gets it.
     bool fifo_held_open = false;
+    // foreign_symlink only: where tmpfile points, such as a file of the system.
+    std::string link_target;
 };
 
 struct run_outcome {
