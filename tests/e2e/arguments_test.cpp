@@ -1,0 +1,60 @@
+// The program takes no options: whatever its arguments, a run prints, says and returns what
+// it does without any.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "outcome_checks.hpp"
+#include "row_name.hpp"
+#include "run_quendral.hpp"
+
+namespace quendral_e2e {
+namespace {
+
+struct arguments_case {
+    const char* name;
+    std::vector<std::string> arguments;
+};
+// Failing rows are shown by name rather than as raw bytes.
+void PrintTo(const arguments_case& row, std::ostream* out) { *out << row.name; }
+
+class arguments_run : public ::testing::TestWithParam<arguments_case> {};
+
+// A good pair file, and one that fails at the second read: neither run may change.
+TEST_P(arguments_run, change_nothing) {
+    run_setup setup;
+    setup.arguments = GetParam().arguments;
+    EXPECT_TRUE(
+        reports(run_quendral("1.0 2.0\n1.1 2.5\n", setup), "    0.909091E+01    0.200000E+02"));
+    EXPECT_TRUE(
+        fails_with(run_quendral("1 2\n", setup),
+                   "quendral:22: tmpfile: end of file before the reference pair was complete "
+                   "(the read began on line 2)"));
+}
+
+std::vector<std::string> many_arguments() {
+    std::vector<std::string> arguments;
+    for (int i = 0; i < 2000; ++i) arguments.push_back("argument-" + std::to_string(i));
+    return arguments;
+}
+
+const arguments_case arguments_cases[] = {
+    {"none", {}},
+    {"empty_strings", {"", "", ""}},
+    {"help", {"--help"}},
+    {"version_and_short_options", {"--version", "-h", "-v", "--", "-x"}},
+    {"dash", {"-"}},
+    {"file_names", {"tmpfile", "/dev/null", "other-file"}},
+    {"many", many_arguments()},
+    // Just under the kernel's limit on one argument (MAX_ARG_STRLEN, 128 KiB).
+    {"very_long", {std::string(128 * 1024 - 1, 'a')}},
+    {"not_utf8", {"\xff\xfe", "\xc3\x28", "\x80", "\xed\xa0\x80"}},
+    {"control_bytes", {"\x1b[2J", "\t\n\r", "\x7f"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(, arguments_run, ::testing::ValuesIn(arguments_cases), row_name{});
+
+}  // namespace
+}  // namespace quendral_e2e

@@ -1,0 +1,137 @@
+// Each failing step names its locus: nothing on standard output, one diagnostic, status 1.
+//   20 open the pair file, 21 read the compared pair, 22 read the reference pair,
+//   28 write the report line.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <string>
+
+#include "outcome_checks.hpp"
+#include "row_name.hpp"
+#include "run_quendral.hpp"
+
+namespace quendral_e2e {
+namespace {
+
+constexpr std::string_view good_pair_file = "1.0 2.0\n1.1 2.5\n";
+
+struct failure_case {
+    const char* name;
+    pair_file_kind file;
+    output_kind output;
+    std::string pair_file;
+    std::string diagnostic;  // without its newline
+};
+// Failing rows are shown by name rather than as raw bytes.
+void PrintTo(const failure_case& row, std::ostream* out) { *out << row.name; }
+
+class failing_run : public ::testing::TestWithParam<failure_case> {};
+
+TEST_P(failing_run, names_its_locus) {
+    const failure_case& row = GetParam();
+    run_setup setup;
+    setup.file = row.file;
+    setup.output = row.output;
+    EXPECT_TRUE(fails_with(run_quendral(row.pair_file, setup), row.diagnostic));
+}
+
+failure_case on_file(const char* name, std::string pair_file, std::string diagnostic) {
+    return {name, pair_file_kind::regular, output_kind::captured, std::move(pair_file),
+            std::move(diagnostic)};
+}
+
+const std::string open_failure = "cannot open tmpfile";
+const std::string write_failure = "cannot write the report line";
+const std::string compared_eof =
+    "quendral:21: tmpfile: end of file before the compared pair was complete (the read began on "
+    "line 1)";
+const std::string reference_eof =
+    "quendral:22: tmpfile: end of file before the reference pair was complete (the read began on "
+    "line ";
+
+INSTANTIATE_TEST_SUITE_P(open, failing_run,
+                         ::testing::Values(
+                             // The harness also checks that a missing tmpfile is not created.
+                             failure_case{"missing", pair_file_kind::missing, output_kind::captured,
+                                          "", system_failure(20, open_failure, ENOENT)},
+                             failure_case{"directory", pair_file_kind::directory,
+                                          output_kind::captured, "",
+                                          system_failure(20, open_failure, EISDIR)}),
+                         row_name{});
+
+INSTANTIATE_TEST_SUITE_P(
+    end_of_file, failing_run,
+    ::testing::Values(
+        on_file("empty_file", "", compared_eof),
+        on_file("only_blank_lines", "\n \t\n\n", compared_eof),
+        on_file("one_value", "1.0\n", compared_eof),
+        on_file("comma_then_end", "1.0,\n", compared_eof),
+        // The first read takes 1 and 2 and drops 3 and 4 with the rest of its line.
+        on_file("four_values_on_one_line", "1 2 3 4\n", reference_eof + "2)"),
+        on_file("one_reference_value", "1 2\n3\n", reference_eof + "2)"),
+        on_file("reference_after_blank_lines", "\n\n1\n\n2\n\n3\n", reference_eof + "6)"),
+        on_file("blank_lines_after_compared_pair", "1 2\n\n\n\t\n", reference_eof + "2)")),
+    row_name{});
+
+INSTANTIATE_TEST_SUITE_P(
+    value_error, failing_run,
+    ::testing::Values(
+        on_file("letter", "x 2\n3 4\n", "quendral:21: tmpfile:1:1: not a number: \"x\""),
+        on_file("letter_after_digits", "1.0x 2.0\n1.1 2.5\n",
+                "quendral:21: tmpfile:1:1: unexpected character in number: \"1.0x\""),
+        on_file("exponent_letter_alone", "1.0 2.0E\n1 1\n",
+                "quendral:21: tmpfile:1:5: exponent without digits: \"2.0E\""),
+        on_file("sign_alone", "  - 2\n", "quendral:21: tmpfile:1:3: no digits in number: \"-\""),
+        on_file("point_alone", "1 .\n", "quendral:21: tmpfile:1:3: no digits in number: \".\""),
+        on_file("zero_repeat", "0*5 1\n",
+                "quendral:21: tmpfile:1:1: repeat count of zero: \"0*5\""),
+        on_file("second_point", "1 2\n3 4.5.6\n",
+                "quendral:22: tmpfile:2:3: unexpected character in number: \"4.5.6\""),
+        on_file("letter_on_a_later_line", "1 2\n\n  3\n\tabc def\n",
+                "quendral:22: tmpfile:4:2: not a number: \"abc\""),
+        // The text is quoted up to 40 bytes, then marked as cut.
+        on_file("long_text", "1 2\n" + std::string(100, 'y') + "\n",
+                "quendral:22: tmpfile:2:1: not a number: \"" + std::string(40, 'y') + "\"..."),
+        on_file("exactly_40_bytes", "1 2\n" + std::string(40, 'y') + "\n",
+                "quendral:22: tmpfile:2:1: not a number: \"" + std::string(40, 'y') + "\"")),
+    row_name{});
+
+INSTANTIATE_TEST_SUITE_P(
+    write, failing_run,
+    ::testing::Values(failure_case{"full_device", pair_file_kind::regular, output_kind::full_device,
+                                   std::string(good_pair_file),
+                                   system_failure(28, write_failure, ENOSPC)},
+                      failure_case{"stdout_closed", pair_file_kind::regular, output_kind::closed,
+                                   std::string(good_pair_file),
+                                   system_failure(28, write_failure, EBADF)},
+                      // The steps run in order: a bad read fails before any write is tried.
+                      failure_case{"bad_read_before_full_device", pair_file_kind::regular,
+                                   output_kind::full_device, "x\n",
+                                   "quendral:21: tmpfile:1:1: not a number: \"x\""}),
+    row_name{});
+
+TEST(failing_open, unreadable_file_is_locus_20) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "running as root, which reads a file of mode 000 all the same";
+    }
+    run_setup setup;
+    setup.file = pair_file_kind::unreadable;
+    EXPECT_TRUE(
+        fails_with(run_quendral(good_pair_file, setup), system_failure(20, open_failure, EACCES)));
+}
+
+// No handler: a write into a pipe that nobody reads ends the program by SIGPIPE, quietly.
+TEST(failing_write, broken_pipe_ends_by_sigpipe) {
+    run_setup setup;
+    setup.output = output_kind::broken_pipe;
+    const run_outcome outcome = run_quendral(good_pair_file, setup);
+    EXPECT_FALSE(outcome.exited) << "exit status " << outcome.exit_status;
+    EXPECT_EQ(outcome.signal, SIGPIPE);
+    EXPECT_EQ(outcome.err, "");
+}
+
+}  // namespace
+}  // namespace quendral_e2e

@@ -1,0 +1,151 @@
+// Pair files that a careless reader trips over: NUL and other control bytes, escape sequences,
+// bytes past ASCII, carriage returns, a missing last newline, and values or line ends that
+// straddle the program's 64 KiB read buffer. The diagnostic quotes bad bytes as \xHH, so
+// standard error never carries a raw control byte.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "outcome_checks.hpp"
+#include "row_name.hpp"
+#include "run_quendral.hpp"
+
+namespace quendral_e2e {
+namespace {
+
+using namespace std::string_literals;
+
+constexpr const char* worked_line = "    0.909091E+01    0.200000E+02";
+constexpr std::size_t read_buffer_size = 64 * 1024;
+
+struct hostile_case {
+    const char* name;
+    std::string pair_file;
+    // Exactly one of these: the report line of a good run, or the diagnostic of a failing one.
+    std::string line;
+    std::string diagnostic;
+};
+// Failing rows are shown by name rather than as raw bytes.
+void PrintTo(const hostile_case& row, std::ostream* out) { *out << row.name; }
+
+class hostile_run : public ::testing::TestWithParam<hostile_case> {};
+
+TEST_P(hostile_run, gives_the_expected_outcome) {
+    const hostile_case& row = GetParam();
+    const run_outcome outcome = run_quendral(row.pair_file);
+    if (row.diagnostic.empty()) {
+        EXPECT_TRUE(reports(outcome, row.line));
+    } else {
+        EXPECT_TRUE(fails_with(outcome, row.diagnostic));
+        EXPECT_TRUE(is_one_printable_line(outcome.err));
+    }
+}
+
+hostile_case good(const char* name, std::string pair_file, std::string line = worked_line) {
+    return {name, std::move(pair_file), std::move(line), ""};
+}
+
+hostile_case bad(const char* name, std::string pair_file, std::string diagnostic) {
+    return {name, std::move(pair_file), "", std::move(diagnostic)};
+}
+
+std::string repeated(std::string_view text, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+// What follows a read's last value on its line is never looked at, nor are the lines after
+// the second read.
+INSTANTIATE_TEST_SUITE_P(
+    unexamined_bytes, hostile_run,
+    ::testing::Values(
+        good("after_blank", "1.0 2.0 \0\x01\x02\x1b[31m\x7f\xff\n1.1 2.5\n"s),
+        good("after_comma", "1.0,2.0,\x1b]0;title\x07\n1.1 2.5\n"s),
+        good("after_slash", "1.0/\0\0\n1.0 2.0\n"s, "    0.000000E+00             NaN"),
+        good("after_repeat", "2*1 \0\n2*1\t\x1b\n"s, "    0.000000E+00    0.000000E+00"),
+        good("after_second_read_and_on_later_lines",
+             "1.0 2.0\n1.1 2.5 \0\x1b[2J\xff\n\0\0\0\xc3\n\r\r\r"s)),
+    row_name{});
+
+// A control byte where a value or its end should be is an error, quoted as \xHH.
+INSTANTIATE_TEST_SUITE_P(
+    control_bytes_in_values, hostile_run,
+    ::testing::Values(
+        bad("nul_after_digits", "1.0\0 2.0\n1.1 2.5\n"s,
+            R"(quendral:21: tmpfile:1:1: unexpected character in number: "1.0\x00")"),
+        bad("nul_for_a_value", "\0 2\n"s, R"(quendral:21: tmpfile:1:1: not a number: "\x00")"),
+        bad("escape_sequence", "\x1b[2J\x1b[31mred 2\n"s,
+            R"(quendral:21: tmpfile:1:1: not a number: "\x1b[2J\x1b[31mred")"),
+        bad("escape_after_digits", "1\x1b[0m 2\n"s,
+            R"(quendral:21: tmpfile:1:1: unexpected character in number: "1\x1b[0m")"),
+        bad("bell_and_backspace", "1 2\n3\x07\x08 4\n"s,
+            R"(quendral:22: tmpfile:2:1: unexpected character in number: "3\x07\x08")"),
+        bad("delete", "1\x7f 2\n"s,
+            R"(quendral:21: tmpfile:1:1: unexpected character in number: "1\x7f")"),
+        bad("utf8_letter", "1 2\n3 \xc3\xa9\n"s,
+            R"(quendral:22: tmpfile:2:3: not a number: "\xc3\xa9")"),
+        bad("long_control_run", "1 2\n"s + std::string(50, '\x1b') + "\n",
+            "quendral:22: tmpfile:2:1: not a number: \"" + repeated("\\x1b", 40) + "\"..."),
+        bad("vertical_tab_is_no_blank", "1\v2\n"s,
+            R"(quendral:21: tmpfile:1:1: unexpected character in number: "1\x0b2")")),
+    row_name{});
+
+// CR LF ends a line as LF does; a CR anywhere else is an ordinary byte, and a bad one.
+INSTANTIATE_TEST_SUITE_P(
+    carriage_returns, hostile_run,
+    ::testing::Values(
+        good("crlf_lines", "1.0 2.0\r\n1.1 2.5\r\n"),
+        good("crlf_one_value_per_line", "1\r\n2\r\n3\r\n4\r\n", "    0.666667E+02    0.500000E+02"),
+        good("crlf_blank_lines", "\r\n \r\n1.0 2.0\r\n\r\n1.1 2.5\r\n"),
+        good("crlf_after_comma", "1.0,\r\n2.0\r\n1.1 2.5\r\n"),
+        bad("lone_cr_between_values", "1.0\r2.0\n1.1 2.5\n",
+            R"(quendral:21: tmpfile:1:1: unexpected character in number: "1.0\x0d2.0")"),
+        bad("cr_cr_lf", "1.0 2.0\r\r\n1.1 2.5\n",
+            R"(quendral:21: tmpfile:1:5: unexpected character in number: "2.0\x0d")"),
+        bad("cr_opening_a_line", "\r1 2\n", R"(quendral:21: tmpfile:1:1: not a number: "\x0d1")"),
+        bad("cr_at_end_of_file", "1.0 2.0\r\n1.1 2.5\r",
+            R"(quendral:22: tmpfile:2:5: unexpected character in number: "2.5\x0d")")),
+    row_name{});
+
+// A last line without its newline is a line like any other.
+INSTANTIATE_TEST_SUITE_P(
+    last_line_without_newline, hostile_run,
+    ::testing::Values(
+        good("complete", "1.0 2.0\n1.1 2.5"),  // ends on the 5
+        good("after_blanks", "1.0 2.0\n1.1 2.5 \t"),
+        bad("one_line_only", "1 2",
+            "quendral:22: tmpfile: end of file before the reference pair was complete (the read "
+            "began on line 2)"),
+        bad("one_value_short", "1 2\n3",
+            "quendral:22: tmpfile: end of file before the reference pair was complete (the read "
+            "began on line 2)"),
+        bad("exponent_cut_off", "1 2\n3 4e",
+            R"(quendral:22: tmpfile:2:3: exponent without digits: "4e")")),
+    row_name{});
+
+// The program reads through one buffer of 64 KiB; a value, a CR LF or a quoted text across its
+// end must read as if it were not there, and positions keep counting past it.
+INSTANTIATE_TEST_SUITE_P(
+    buffer_boundary, hostile_run,
+    ::testing::Values(
+        good("value_across", std::string(read_buffer_size - 2, ' ') + "1.25 2\n5 4\n",
+             "    0.750000E+02    0.500000E+02"),
+        good("crlf_across", std::string(read_buffer_size - 4, '\n') + "1 2\r\n3 4\r\n",
+             "    0.666667E+02    0.500000E+02"),
+        good("exponent_across", std::string(read_buffer_size - 3, ' ') + "1.5d0 1\n3 1\n",
+             "    0.500000E+02    0.000000E+00"),
+        bad("quoted_text_across", std::string(read_buffer_size - 6, ' ') + "12345678x\n",
+            "quendral:21: tmpfile:1:65531: unexpected character in number: \"12345678x\""),
+        bad("column_past_buffer", std::string(70000, ' ') + "x\n",
+            R"(quendral:21: tmpfile:1:70001: not a number: "x")"),
+        bad("line_past_buffer", std::string(70000, '\n') + "1 2\n3 x\n",
+            R"(quendral:22: tmpfile:70002:3: not a number: "x")"),
+        bad("end_of_file_line_past_buffer", std::string(70000, '\n') + "1 2\n\n\n",
+            "quendral:22: tmpfile: end of file before the reference pair was complete (the read "
+            "began on line 70002)")),
+    row_name{});
+
+}  // namespace
+}  // namespace quendral_e2e

@@ -1,0 +1,115 @@
+// Pair files far bigger than the program's 64 KiB buffer: a 64 MiB line of trailing text,
+// 64 MiB of blank lines, a single 64 MiB value, and values of a megabyte whose last digit
+// decides their rounding. Each must give the right line while the program's memory stays put:
+// a reader that held a whole line or value would pass the bound many times over.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "outcome_checks.hpp"
+#include "row_name.hpp"
+#include "run_quendral.hpp"
+
+namespace quendral_e2e {
+namespace {
+
+constexpr std::size_t mebibyte = std::size_t{1} << 20;
+constexpr std::size_t big = 64;  // mebibytes in a big stretch
+// The program itself stays near 3 MiB; a line buffer of the 64 MiB cases would not.
+constexpr long peak_rss_bound_kib = 16 * 1024;
+
+constexpr const char* worked_line = "    0.909091E+01    0.200000E+02";
+constexpr const char* worked_pairs = "1.0 2.0\n1.1 2.5\n";
+
+// One mebibyte of `pattern` over and over.
+std::string mebibyte_of(std::string_view pattern) {
+    std::string block;
+    block.reserve(mebibyte);
+    while (block.size() < mebibyte) block.append(pattern.substr(0, mebibyte - block.size()));
+    return block;
+}
+
+// Every byte but the newline, control bytes and bytes past ASCII included.
+std::string all_bytes_but_newline() {
+    std::string bytes;
+    for (int byte = 0; byte < 256; ++byte) {
+        if (byte != '\n') bytes.push_back(static_cast<char>(byte));
+    }
+    return mebibyte_of(bytes);
+}
+
+file_pieces trailing_text_line() {
+    return {{"1.0 2.0 "}, {all_bytes_but_newline(), big}, {"\n1.1 2.5\n"}};
+}
+
+file_pieces blank_lines_before() { return {{std::string(mebibyte, '\n'), big}, {worked_pairs}}; }
+
+// 1 and 64 Mi zeros is far past the binary64 range: r1 is infinite, a1 / r1 zero.
+file_pieces value_of_64_mib() {
+    return {{"1 1\n1"}, {std::string(mebibyte, '0'), big}, {".5 1\n"}};
+}
+
+// The one lead byte puts a CR at the end of every buffer the program fills.
+file_pieces crlf_blank_lines() { return {{"\n"}, {mebibyte_of("\r\n"), 1}, {worked_pairs}}; }
+
+file_pieces leading_zeros() { return {{std::string(mebibyte, '0')}, {"1.5 1\n3 1\n"}}; }
+
+// 0.(2^20 zeros)15 x 10^(2^20 + 1) and 15(2^20 zeros) x 10^-(2^20 + 1) are both 1.5.
+file_pieces zeros_after_point_and_exponent() {
+    return {{"0."}, {std::string(mebibyte, '0')}, {"15e1048577 1\n3 1\n"}};
+}
+file_pieces zeros_before_point_and_exponent() {
+    return {{"15"}, {std::string(mebibyte, '0')}, {"d-1048577 1\n3 1\n"}};
+}
+
+// 2^53 + 1 lies halfway between 2^53 and 2^53 + 2. Exactly halfway it rounds to the even
+// 2^53, so a1 / r1 = 1; a 1 a megabyte later tips it up to 2^53 + 2, and
+// a1 / r1 = 1 + 2^-52 gives p1 = -100 x 2^-52.
+file_pieces exact_halfway() {
+    return {{"9007199254740993."}, {std::string(mebibyte, '0')}, {" 1\n9007199254740992 1\n"}};
+}
+file_pieces halfway_and_a_far_digit() {
+    return {{"9007199254740993."}, {std::string(mebibyte, '0')}, {"1 1\n9007199254740992 1\n"}};
+}
+
+struct large_case {
+    const char* name;
+    file_pieces (*pair_file)();  // made in the test, so that no other test holds it
+    const char* line;
+    pair_file_kind file = pair_file_kind::regular;
+};
+// Failing rows are shown by name rather than as raw bytes.
+void PrintTo(const large_case& row, std::ostream* out) { *out << row.name; }
+
+class large_run : public ::testing::TestWithParam<large_case> {};
+
+TEST_P(large_run, reads_it_in_bounded_memory) {
+    const large_case& row = GetParam();
+    run_setup setup;
+    setup.file = row.file;
+    const run_outcome outcome = run_quendral(row.pair_file(), setup);
+    EXPECT_TRUE(reports(outcome, row.line));
+    EXPECT_LT(outcome.peak_rss_kib, peak_rss_bound_kib) << "peak resident size in KiB";
+    RecordProperty("peak_rss_kib", std::to_string(outcome.peak_rss_kib));
+}
+
+const large_case large_cases[] = {
+    {"trailing_text_line_64_mib", trailing_text_line, worked_line},
+    {"blank_lines_64_mib", blank_lines_before, worked_line},
+    {"value_64_mib", value_of_64_mib, "    0.100000E+03    0.000000E+00"},
+    {"fifo_trailing_text_line_64_mib", trailing_text_line, worked_line, pair_file_kind::fifo},
+    {"crlf_blank_lines", crlf_blank_lines, worked_line},
+    {"leading_zeros", leading_zeros, "    0.500000E+02    0.000000E+00"},
+    {"zeros_after_point_and_exponent", zeros_after_point_and_exponent,
+     "    0.500000E+02    0.000000E+00"},
+    {"zeros_before_point_and_exponent", zeros_before_point_and_exponent,
+     "    0.500000E+02    0.000000E+00"},
+    {"exact_halfway", exact_halfway, "    0.000000E+00    0.000000E+00"},
+    {"halfway_and_a_far_digit", halfway_and_a_far_digit, "   -0.222045E-13    0.000000E+00"},
+};
+
+INSTANTIATE_TEST_SUITE_P(, large_run, ::testing::ValuesIn(large_cases), row_name{});
+
+}  // namespace
+}  // namespace quendral_e2e

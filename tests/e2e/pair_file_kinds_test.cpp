@@ -1,0 +1,76 @@
+// tmpfile need not be a plain file: a symbolic link or a FIFO is read like one, a dangling
+// link is a missing file that the program does not create, and a file whose read(2) fails is
+// reported as such.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <unistd.h>
+
+#include "outcome_checks.hpp"
+#include "run_quendral.hpp"
+
+namespace quendral_e2e {
+namespace {
+
+constexpr const char* worked_line = "    0.909091E+01    0.200000E+02";
+
+TEST(pair_file_kind, symlink_is_followed) {
+    run_setup setup;
+    setup.file = pair_file_kind::symlink;
+    EXPECT_TRUE(reports(run_quendral("1.0 2.0\n1.1 2.5\n", setup), worked_line));
+}
+
+// The harness checks that the link's target has not come into being.
+TEST(pair_file_kind, dangling_symlink_is_locus_20) {
+    run_setup setup;
+    setup.file = pair_file_kind::dangling_symlink;
+    EXPECT_TRUE(
+        fails_with(run_quendral("", setup), system_failure(20, "cannot open tmpfile", ENOENT)));
+}
+
+// Reading /proc/self/mem at offset 0 fails with EIO: a read(2) failure in the first read.
+TEST(pair_file_kind, read_failure_is_locus_21) {
+    if (::access("/proc/self/mem", R_OK) != 0) GTEST_SKIP() << "no /proc/self/mem here";
+    run_setup setup;
+    setup.file = pair_file_kind::foreign_symlink;
+    setup.link_target = "/proc/self/mem";
+    EXPECT_TRUE(fails_with(run_quendral("", setup),
+                           system_failure(21, "tmpfile: cannot read the compared pair", EIO)));
+}
+
+TEST(pair_file_kind, fifo_is_read_like_a_file) {
+    run_setup setup;
+    setup.file = pair_file_kind::fifo;
+    EXPECT_TRUE(reports(run_quendral("1.0 2.0\n1.1 2.5\n", setup), worked_line));
+}
+
+// One byte per write with a pause makes nearly every read of the program come back with one
+// byte: values, and a CR apart from its LF, arrive in pieces.
+TEST(pair_file_kind, fifo_fed_a_byte_at_a_time) {
+    run_setup setup;
+    setup.file = pair_file_kind::fifo;
+    setup.fifo_write_size = 1;
+    setup.fifo_pause = std::chrono::microseconds(500);
+    EXPECT_TRUE(reports(run_quendral("1.0 2.0\r\n\r\n1.1e0,2.5\r\n", setup), worked_line));
+    EXPECT_TRUE(
+        fails_with(run_quendral("1 2\r\n3 4.5\rx\n", setup),
+                   R"(quendral:22: tmpfile:2:3: unexpected character in number: "4.5\x0dx")"));
+    EXPECT_TRUE(fails_with(run_quendral("1 2\r\n", setup),
+                           "quendral:22: tmpfile: end of file before the reference pair was "
+                           "complete (the read began on line 2)"));
+}
+
+// The second read ends with its line: the program must not wait for more input, which a
+// writer that keeps the FIFO open would never send.
+TEST(pair_file_kind, fifo_kept_open_by_its_writer) {
+    run_setup setup;
+    setup.file = pair_file_kind::fifo;
+    setup.fifo_held_open = true;
+    EXPECT_TRUE(reports(run_quendral("1.0 2.0 and more\n1.1 2.5 and more\n", setup), worked_line));
+    EXPECT_TRUE(reports(run_quendral("1.0 2.0\n1.1 2.5/\n", setup), worked_line));
+}
+
+}  // namespace
+}  // namespace quendral_e2e

@@ -1,0 +1,76 @@
+#pragma once
+// Runs the built quendral as a user would: in a fresh temporary directory that holds the pair
+// file, with the arguments a test chooses and an empty environment, its standard output and
+// standard error captured in full.
+//
+// Every run also checks, as a test expectation, that the pair file came through untouched:
+// byte for byte the same, the same inode, times and mode, and that no entry appeared in or
+// vanished from the directory (so a missing tmpfile is still missing afterwards).
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quendral_e2e {
+
+// A stretch of the pair file: `bytes`, `repeat` times over. A file of many megabytes is a few
+// pieces of a megabyte, so this process never holds it whole (see run_outcome::peak_rss_kib).
+struct file_piece {
+    std::string bytes;
+    std::size_t repeat = 1;
+};
+using file_pieces = std::vector<file_piece>;
+
+// What stands in the directory under the name tmpfile.
+enum class pair_file_kind {
+    regular,           // a file holding the bytes
+    missing,           // nothing at all
+    directory,         // an empty directory
+    unreadable,        // a file holding the bytes, mode 000
+    fifo,              // a FIFO that a writer thread feeds the bytes into
+    symlink,           // a symbolic link to a file in the same directory that holds the bytes
+    dangling_symlink,  // a symbolic link to a name that nothing has
+    foreign_symlink,   // a symbolic link to run_setup::link_target, whose bytes go unchecked
+};
+
+// Where the program's standard output goes.
+enum class output_kind {
+    captured,     // a pipe this process reads
+    full_device,  // /dev/full
+    closed,       // descriptor 1 is not open
+    broken_pipe,  // a pipe whose read end was closed before the program started
+};
+
+struct run_setup {
+    std::vector<std::string> arguments;  // after the program name
+    pair_file_kind file = pair_file_kind::regular;
+    output_kind output = output_kind::captured;
+    // FIFO only: the writer's largest write and its pause after each one; small writes with
+    // pauses make the program's reads come back short.
+    std::size_t fifo_write_size = std::size_t{1} << 20;
+    std::chrono::microseconds fifo_pause{0};
+    // FIFO only: the writer keeps its end open until the program has ended, so a program that
+    // waits for the end of the input never gets it.
+    bool fifo_held_open = false;
+    // foreign_symlink only: where tmpfile points, such as a file of the system.
+    std::string link_target;
+};
+
+struct run_outcome {
+    std::string out;  // empty unless the output was captured
+    std::string err;
+    bool exited = false;  // false when a signal ended the program
+    int exit_status = -1;
+    int signal = 0;
+    // The child's ru_maxrss. The kernel counts in it the pages the child still shared with this
+    // process before execve, so it is at least this process's resident size at the fork: keep
+    // that small (hence file_pieces) for the figure to speak of the program.
+    long peak_rss_kib = 0;
+};
+
+[[nodiscard]] run_outcome run_quendral(const file_pieces& content, const run_setup& setup = {});
+[[nodiscard]] run_outcome run_quendral(std::string_view content, const run_setup& setup = {});
+
+}  // namespace quendral_e2e
