@@ -53,7 +53,7 @@ double decimal_normaliser::to_binary64(bool negative) const {
     if (exponent < underflow_exponent) return sign * 0.0;
 
     // "0." digits [one more digit for the dropped ones] "e" sign and up to three digits.
-    std::array<char, 2 + kept_digits + 1 + 5> text{};
+    std::array<char, 2 + kept_digits + 1 + 5> text;
     char* out = text.data();
     *out++ = '0';
     *out++ = '.';

@@ -42,7 +42,7 @@ private:
     // digits than a file can hold far beyond the binary64 range, in either direction.
     static constexpr std::int64_t exponent_cap = std::int64_t{1} << 60;
 
-    char digits_[kept_digits] = {};
+    char digits_[kept_digits];  // only the first digit_count_ are ever read
     std::size_t digit_count_ = 0;
     bool dropped_nonzero_ = false;
     // Power of ten that the decimal point's position contributes to e.

@@ -86,7 +86,7 @@ private:
     std::uint64_t line_offset_ = 0;  // file offset of the current line's first byte
     int read_errno_ = 0;
     bool at_end_ = false;
-    std::array<char, buffer_size> buffer_{};
+    std::array<char, buffer_size> buffer_;  // left unset: only bytes read into it are looked at
 };
 
 }  // namespace quendral
