@@ -38,7 +38,10 @@ void decimal_normaliser::add_fraction_digit(char digit) {
 }
 
 void decimal_normaliser::add_exponent_digit(char digit) {
-    if (explicit_exponent_ < exponent_cap) explicit_exponent_ = explicit_exponent_ * 10 + (digit - '0');
+    // Saturate before multiplying: ten times a value just under the cap would leave int64.
+    explicit_exponent_ = explicit_exponent_ < exponent_cap / 10
+                             ? explicit_exponent_ * 10 + (digit - '0')
+                             : exponent_cap;
 }
 
 double decimal_normaliser::to_binary64(bool negative) const {
