@@ -1,8 +1,11 @@
 #include "decimal_normaliser.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <limits>
+
+#include "byte_runs.hpp"
 
 namespace quendral {
 
@@ -42,6 +45,39 @@ void decimal_normaliser::add_exponent_digit(char digit) {
     explicit_exponent_ = explicit_exponent_ < exponent_cap / 10
                              ? explicit_exponent_ * 10 + (digit - '0')
                              : exponent_cap;
+}
+
+void decimal_normaliser::keep(std::string_view digits) {
+    const std::size_t room = std::min(kept_digits - digit_count_, digits.size());
+    digits.copy(digits_ + digit_count_, room);
+    digit_count_ += room;
+    digits.remove_prefix(room);
+    if (!dropped_nonzero_ && zero_run_length(digits) < digits.size()) dropped_nonzero_ = true;
+}
+
+void decimal_normaliser::add_integer_digits(std::string_view digits) {
+    if (digit_count_ == 0) digits.remove_prefix(zero_run_length(digits));
+    keep(digits);
+    // Both terms are far below 2^62, so the sum cannot overflow before it is capped.
+    point_exponent_ = std::min(point_exponent_ + static_cast<std::int64_t>(digits.size()), exponent_cap);
+}
+
+void decimal_normaliser::add_fraction_digits(std::string_view digits) {
+    if (digit_count_ == 0) {
+        const std::size_t zeros = zero_run_length(digits);
+        point_exponent_ = std::max(point_exponent_ - static_cast<std::int64_t>(zeros), -exponent_cap);
+        digits.remove_prefix(zeros);
+    }
+    keep(digits);
+}
+
+void decimal_normaliser::add_exponent_digits(std::string_view digits) {
+    // Leading zeros change nothing, and once the exponent is capped no digit does.
+    if (explicit_exponent_ == 0) digits.remove_prefix(zero_run_length(digits));
+    for (const char digit : digits) {
+        if (explicit_exponent_ >= exponent_cap) return;
+        add_exponent_digit(digit);
+    }
 }
 
 double decimal_normaliser::to_binary64(bool negative) const {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace quendral {
 
@@ -31,12 +32,21 @@ public:
     void add_exponent_digit(char digit);
     void set_exponent_negative() { exponent_negative_ = true; }
 
+    // The same for a run of digits at once, with the same result as feeding them one by one;
+    // a run of any length costs little more than the scan of its bytes.
+    void add_integer_digits(std::string_view digits);
+    void add_fraction_digits(std::string_view digits);
+    void add_exponent_digits(std::string_view digits);
+
     // The nearest binary64 to the number fed so far, negated when `negative`. Beyond the
     // binary64 range it gives a signed infinity or a signed zero, as rounding to nearest does.
     [[nodiscard]] double to_binary64(bool negative) const;
 
 private:
     void keep(char digit);
+    // Keeps what room is left for of `digits` (leading zeros already gone); of the rest only
+    // whether one is nonzero matters.
+    void keep(std::string_view digits);
 
     // Past this magnitude the explicit exponent alone puts any number with fewer significant
     // digits than a file can hold far beyond the binary64 range, in either direction.

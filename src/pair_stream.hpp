@@ -78,6 +78,9 @@ private:
     // Makes at least `wanted` bytes available at the position unless the input ends first.
     bool refill(std::size_t wanted);
 
+    // Skips whole blocks of blanks and line ends among the buffered bytes, counting lines.
+    void skip_blank_blocks();
+
     byte_source& source_;
     std::size_t next_ = 0;   // index of the next unread byte in buffer_
     std::size_t limit_ = 0;  // index one past the last buffered byte
