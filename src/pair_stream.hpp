@@ -42,7 +42,10 @@ struct text_position {
 
 class pair_stream {
 public:
-    static constexpr std::size_t buffer_size = 64 * 1024;
+    // Reading a gigabyte through 32 KiB takes as long as through 64 KiB or 128 KiB (the copy
+    // out of the page cache dominates), and the peak resident size of a run, about 0.9 MiB
+    // for the statically linked program, grows by the whole buffer on a large file.
+    static constexpr std::size_t buffer_size = 32 * 1024;
     static constexpr int end = -1;  // what peek() gives past the last byte
 
     explicit pair_stream(byte_source& source) : source_(source) {}
