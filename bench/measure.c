@@ -4,9 +4,10 @@
  *     measure RUNS COMMAND...
  *
  * Each COMMAND is one argument, a program path and its arguments separated by single spaces (no
- * shell, so no shell start-up is timed). One round runs every command once, in an order that
- * turns round from one round to the next so that none always runs first; RUNS rounds follow
- * one warm-up round. Standard input and output are /dev/null. A run is timed from just before
+ * shell, so no shell start-up is timed). One round runs every command once, in an order drawn
+ * afresh for each round, so that no command always runs first or always after the same other
+ * one (a run leaves caches behind that the next one pays for); RUNS rounds follow one warm-up
+ * round. Standard input and output are /dev/null. A run is timed from just before
  * fork(2) to the return of wait4(2).
  *
  * Peak RSS is taken in one more, untimed run of each command, traced with ptrace(2) and stopped
@@ -128,9 +129,17 @@ int main(int argc, char** argv) {
     const int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
     if (times == NULL || null_fd < 0) return 2;
 
+    srand(1);
+    int order[max_commands];
+    for (int i = 0; i < count; ++i) order[i] = i;
     for (int round = -1; round < runs; ++round) {
+        for (int k = count - 1; k > 0; --k) {  /* a fresh order each round (Fisher-Yates) */
+            const int j = rand() % (k + 1), t = order[k];
+            order[k] = order[j];
+            order[j] = t;
+        }
         for (int k = 0; k < count; ++k) {
-            const int i = (round & 1) ? count - 1 - k : k;
+            const int i = order[k];
             long long ns = 0;
             long rss = 0;
             if (run_once(commands[i], null_fd, &ns, &rss) != 0) {

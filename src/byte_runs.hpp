@@ -13,6 +13,7 @@
 namespace quendral {
 
 inline constexpr std::size_t run_block = 128;
+static_assert(run_block <= 255, "a block's count of bytes must fit in an unsigned char");
 
 inline bool is_digit_byte(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
@@ -21,11 +22,12 @@ template <class Predicate>
 std::size_t leading_run(std::string_view bytes, Predicate in_run) {
     std::size_t at = 0;
     while (bytes.size() - at >= run_block) {
-        unsigned char misses = 0;
+        // Counting the hits is cheaper in vector code than or-ing together the misses.
+        unsigned char hits = 0;
         for (std::size_t k = 0; k < run_block; ++k) {
-            misses |= static_cast<unsigned char>(!in_run(bytes[at + k]));
+            hits = static_cast<unsigned char>(hits + in_run(bytes[at + k]));
         }
-        if (misses != 0) break;
+        if (hits != run_block) break;
         at += run_block;
     }
     while (at < bytes.size() && in_run(bytes[at])) ++at;

@@ -57,17 +57,17 @@ void pair_stream::skip_blank_blocks() {
     std::uint64_t newlines = 0;
     while (limit_ - at > block) {
         const char* const bytes = buffer_.data() + at;
-        unsigned char others = 0;
+        unsigned char blanks = 0;
         unsigned char block_newlines = 0;
         for (std::size_t k = 0; k < block; ++k) {
             // Bitwise operators, not && and ||: a branch in the body would keep it scalar.
             const char c = bytes[k];
             const bool newline = c == '\n';
             const bool blank = (c == ' ') | (c == '\t') | newline | ((c == '\r') & (bytes[k + 1] == '\n'));
-            others |= static_cast<unsigned char>(!blank);
+            blanks = static_cast<unsigned char>(blanks + blank);
             block_newlines = static_cast<unsigned char>(block_newlines + newline);
         }
-        if (others != 0) break;
+        if (blanks != block) break;
         if (block_newlines != 0) {
             newlines += block_newlines;
             last_block_with_newline = at;
