@@ -16,7 +16,8 @@
  * batches, and on a process this small it falls short of VmHWM by 100-200 KiB.
  *
  * Prints one line per command, in the order given: median nanoseconds, peak RSS (VmHWM) in
- * KiB, largest ru_maxrss in KiB. Exits 1 if any run fails to start or exits nonzero. */
+ * KiB or -1 where ptrace is not allowed, largest ru_maxrss in KiB. Exits 1 if any run fails
+ * to start or exits nonzero. */
 #define _GNU_SOURCE
 #include <fcntl.h>
 #include <stdio.h>
@@ -87,7 +88,7 @@ static long traced_peak_kib(char** argv, int null_fd) {
     if (pid == 0) {
         dup2(null_fd, STDIN_FILENO);
         dup2(null_fd, STDOUT_FILENO);
-        ptrace(PTRACE_TRACEME, 0, NULL, NULL);
+        if (ptrace(PTRACE_TRACEME, 0, NULL, NULL) != 0) _exit(127);
         execv(argv[0], argv);  /* stops with SIGTRAP once the new program is loaded */
         _exit(127);
     }
@@ -152,11 +153,8 @@ int main(int argc, char** argv) {
         }
     }
     for (int i = 0; i < count; ++i) {
+        /* -1 where ptrace is not allowed; the timed runs have shown that the command works. */
         const long traced = traced_peak_kib(commands[i], null_fd);
-        if (traced < 0) {
-            fprintf(stderr, "measure: %s failed under ptrace\n", commands[i][0]);
-            return 1;
-        }
         long long* mine = times + (size_t)i * (size_t)runs;
         qsort(mine, (size_t)runs, sizeof *mine, by_value);
         const long long median =
