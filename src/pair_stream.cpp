@@ -84,8 +84,15 @@ void pair_stream::skip_blank_blocks() {
 }
 
 void pair_stream::skip_blanks_and_line_ends() {
-    for (;;) {
-        skip_blank_blocks();
+    // Most runs are a byte or two, and a block test would only cost them time; a run that has
+    // gone on for a while is likely long, and from then on it goes a block at a time.
+    constexpr unsigned bytes_before_blocks = 16;
+    unsigned run = 0;
+    for (;; ++run) {
+        if (run == bytes_before_blocks) {
+            skip_blank_blocks();
+            run = 0;
+        }
         const int c = peek();
         if (c == ' ' || c == '\t') {
             advance();
