@@ -59,13 +59,15 @@ void decimal_normaliser::add_integer_digits(std::string_view digits) {
     if (digit_count_ == 0) digits.remove_prefix(zero_run_length(digits));
     keep(digits);
     // Both terms are far below 2^62, so the sum cannot overflow before it is capped.
-    point_exponent_ = std::min(point_exponent_ + static_cast<std::int64_t>(digits.size()), exponent_cap);
+    point_exponent_ =
+        std::min(point_exponent_ + static_cast<std::int64_t>(digits.size()), exponent_cap);
 }
 
 void decimal_normaliser::add_fraction_digits(std::string_view digits) {
     if (digit_count_ == 0) {
         const std::size_t zeros = zero_run_length(digits);
-        point_exponent_ = std::max(point_exponent_ - static_cast<std::int64_t>(zeros), -exponent_cap);
+        point_exponent_ =
+            std::max(point_exponent_ - static_cast<std::int64_t>(zeros), -exponent_cap);
         digits.remove_prefix(zeros);
     }
     keep(digits);

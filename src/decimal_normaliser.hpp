@@ -44,8 +44,8 @@ public:
 
 private:
     void keep(char digit);
-    // Keeps what room is left for of `digits` (leading zeros already gone); of the rest only
-    // whether one is nonzero matters.
+    // Keeps as many of `digits` as there is room for (leading zeros already gone); of the
+    // rest only whether one is nonzero matters.
     void keep(std::string_view digits);
 
     // Past this magnitude the explicit exponent alone puts any number with fewer significant

@@ -63,7 +63,8 @@ void pair_stream::skip_blank_blocks() {
             // Bitwise operators, not && and ||: a branch in the body would keep it scalar.
             const char c = bytes[k];
             const bool newline = c == '\n';
-            const bool blank = (c == ' ') | (c == '\t') | newline | ((c == '\r') & (bytes[k + 1] == '\n'));
+            const bool crlf = (c == '\r') & (bytes[k + 1] == '\n');
+            const bool blank = (c == ' ') | (c == '\t') | newline | crlf;
             blanks = static_cast<unsigned char>(blanks + blank);
             block_newlines = static_cast<unsigned char>(block_newlines + newline);
         }

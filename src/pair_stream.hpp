@@ -42,9 +42,9 @@ struct text_position {
 
 class pair_stream {
 public:
-    // Reading a gigabyte through 32 KiB takes as long as through 64 KiB or 128 KiB (the copy
-    // out of the page cache dominates), and the peak resident size of a run, about 0.9 MiB
-    // for the statically linked program, grows by the whole buffer on a large file.
+    // A gigabyte reads as fast through 16, 32 or 64 KiB (the copy out of the page cache
+    // dominates), but on a large file the whole buffer adds to the peak resident size, which
+    // is to stay under 1 MiB and is about 0.9 MiB for the statically linked program alone.
     static constexpr std::size_t buffer_size = 32 * 1024;
     static constexpr int end = -1;  // what peek() gives past the last byte
 
