@@ -5,6 +5,8 @@
 #include <charconv>
 #include <limits>
 
+#include "byte_runs.hpp"
+
 namespace quendral {
 
 namespace {
@@ -39,8 +41,44 @@ void decimal_normaliser::add_fraction_digit(char digit) {
 }
 
 void decimal_normaliser::add_exponent_digit(char digit) {
-    if (explicit_exponent_ < exponent_cap) {
-        explicit_exponent_ = std::min(explicit_exponent_ * 10 + (digit - '0'), exponent_cap);
+    // Saturate before multiplying: ten times a value just under the cap would leave int64.
+    explicit_exponent_ = explicit_exponent_ < exponent_cap / 10
+                             ? explicit_exponent_ * 10 + (digit - '0')
+                             : exponent_cap;
+}
+
+void decimal_normaliser::keep(std::string_view digits) {
+    const std::size_t room = std::min(kept_digits - digit_count_, digits.size());
+    digits.copy(digits_ + digit_count_, room);
+    digit_count_ += room;
+    digits.remove_prefix(room);
+    if (!dropped_nonzero_ && zero_run_length(digits) < digits.size()) dropped_nonzero_ = true;
+}
+
+void decimal_normaliser::add_integer_digits(std::string_view digits) {
+    if (digit_count_ == 0) digits.remove_prefix(zero_run_length(digits));
+    keep(digits);
+    // Both terms are far below 2^62, so the sum cannot overflow before it is capped.
+    point_exponent_ =
+        std::min(point_exponent_ + static_cast<std::int64_t>(digits.size()), exponent_cap);
+}
+
+void decimal_normaliser::add_fraction_digits(std::string_view digits) {
+    if (digit_count_ == 0) {
+        const std::size_t zeros = zero_run_length(digits);
+        point_exponent_ =
+            std::max(point_exponent_ - static_cast<std::int64_t>(zeros), -exponent_cap);
+        digits.remove_prefix(zeros);
+    }
+    keep(digits);
+}
+
+void decimal_normaliser::add_exponent_digits(std::string_view digits) {
+    // Leading zeros change nothing, and once the exponent is capped no digit does.
+    if (explicit_exponent_ == 0) digits.remove_prefix(zero_run_length(digits));
+    for (const char digit : digits) {
+        if (explicit_exponent_ >= exponent_cap) return;
+        add_exponent_digit(digit);
     }
 }
 
@@ -55,7 +93,7 @@ double decimal_normaliser::to_binary64(bool negative) const {
     if (exponent < underflow_exponent) return sign * 0.0;
 
     // "0." digits [one more digit for the dropped ones] "e" sign and up to three digits.
-    std::array<char, 2 + kept_digits + 1 + 5> text{};
+    std::array<char, 2 + kept_digits + 1 + 5> text;
     char* out = text.data();
     *out++ = '0';
     *out++ = '.';

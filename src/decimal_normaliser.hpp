@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace quendral {
 
@@ -31,12 +32,21 @@ public:
     void add_exponent_digit(char digit);
     void set_exponent_negative() { exponent_negative_ = true; }
 
+    // The same for a run of digits at once, with the same result as feeding them one by one;
+    // a run of any length costs little more than the scan of its bytes.
+    void add_integer_digits(std::string_view digits);
+    void add_fraction_digits(std::string_view digits);
+    void add_exponent_digits(std::string_view digits);
+
     // The nearest binary64 to the number fed so far, negated when `negative`. Beyond the
     // binary64 range it gives a signed infinity or a signed zero, as rounding to nearest does.
     [[nodiscard]] double to_binary64(bool negative) const;
 
 private:
     void keep(char digit);
+    // Keeps as many of `digits` as there is room for (leading zeros already gone); of the
+    // rest only whether one is nonzero matters.
+    void keep(std::string_view digits);
 
     // Both parts of the exponent saturate here. Moving the decimal point this far takes 10^17
     // digits, more than any file holds, so a saturated exponent still decides which way the
@@ -45,7 +55,7 @@ private:
     static constexpr std::int64_t exponent_cap = 100'000'000'000'000'000;
     static_assert(exponent_cap <= (INT64_MAX - 9) / 10);
 
-    char digits_[kept_digits] = {};
+    char digits_[kept_digits];  // only the first digit_count_ are ever read
     std::size_t digit_count_ = 0;
     bool dropped_nonzero_ = false;
     // Power of ten that the decimal point's position contributes to e.

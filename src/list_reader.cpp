@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 
+#include "byte_runs.hpp"
 #include "decimal_normaliser.hpp"
 
 namespace quendral {
@@ -28,6 +30,21 @@ public:
             text_.truncated = true;
         }
         stream_.advance();
+    }
+
+    // The digits at the position, as far as they are buffered: a long run comes in pieces,
+    // each to be taken before the next is asked for; empty where no digit follows.
+    [[nodiscard]] std::string_view digit_run() {
+        const std::span<const char> bytes = stream_.window();
+        const std::string_view buffered(bytes.data(), bytes.size());
+        return buffered.substr(0, digit_run_length(buffered));
+    }
+
+    void take(std::string_view run) {
+        const std::size_t quoted = std::min(offending_text::capacity - text_.size, run.size());
+        run.copy(text_.bytes + text_.size, quoted);
+        text_.size += quoted;
+        stream_.advance(run.size());
     }
 
     // True when the position holds what may follow a value: a blank, a comma, a slash, a line
@@ -65,11 +82,13 @@ bool scan_integer_digits(token_scanner& token, decimal_normaliser& number, std::
     constexpr std::uint64_t count_cap = std::numeric_limits<std::uint32_t>::max();
     bool any = false;
     count = 0;
-    for (int c = token.peek(); is_digit(c); c = token.peek()) {
-        number.add_integer_digit(static_cast<char>(c));
-        count = std::min(count * 10 + static_cast<std::uint64_t>(c - '0'), count_cap);
+    for (std::string_view run = token.digit_run(); !run.empty(); run = token.digit_run()) {
+        number.add_integer_digits(run);
+        for (std::size_t i = 0; i < run.size() && count < count_cap; ++i) {
+            count = std::min(count * 10 + static_cast<std::uint64_t>(run[i] - '0'), count_cap);
+        }
         any = true;
-        token.take();
+        token.take(run);
     }
     return any;
 }
@@ -103,10 +122,10 @@ read_failure finish_number(token_scanner& token, decimal_normaliser& number, boo
                            bool have_digits, double& value) {
     if (token.peek() == '.') {
         token.take();
-        for (int c = token.peek(); is_digit(c); c = token.peek()) {
-            number.add_fraction_digit(static_cast<char>(c));
+        for (std::string_view run = token.digit_run(); !run.empty(); run = token.digit_run()) {
+            number.add_fraction_digits(run);
             have_digits = true;
-            token.take();
+            token.take(run);
         }
     }
     if (!have_digits) return read_failure::no_digits;
@@ -122,9 +141,9 @@ read_failure finish_number(token_scanner& token, decimal_normaliser& number, boo
         }
         if (c == '-') number.set_exponent_negative();
         if (!is_digit(token.peek())) return read_failure::exponent_without_digits;
-        for (c = token.peek(); is_digit(c); c = token.peek()) {
-            number.add_exponent_digit(static_cast<char>(c));
-            token.take();
+        for (std::string_view run = token.digit_run(); !run.empty(); run = token.digit_run()) {
+            number.add_exponent_digits(run);
+            token.take(run);
         }
     }
     if (!token.at_value_end()) return read_failure::unexpected_character;

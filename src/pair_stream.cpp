@@ -4,6 +4,8 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "byte_runs.hpp"
+
 namespace quendral {
 
 std::ptrdiff_t fd_source::read(std::span<char> out) {
@@ -46,8 +48,52 @@ void pair_stream::take_newline() {
     line_offset_ = buffer_offset_ + next_;
 }
 
+void pair_stream::skip_blank_blocks() {
+    // A carriage return is a line end only with a newline after it, so a block is tested with
+    // the byte that follows it in view.
+    constexpr std::size_t block = run_block;
+    std::size_t at = next_;
+    std::size_t last_block_with_newline = 0;
+    std::uint64_t newlines = 0;
+    while (limit_ - at > block) {
+        const char* const bytes = buffer_.data() + at;
+        unsigned char blanks = 0;
+        unsigned char block_newlines = 0;
+        for (std::size_t k = 0; k < block; ++k) {
+            // Bitwise operators, not && and ||: a branch in the body would keep it scalar.
+            const char c = bytes[k];
+            const bool newline = c == '\n';
+            const bool crlf = (c == '\r') & (bytes[k + 1] == '\n');
+            const bool blank = (c == ' ') | (c == '\t') | newline | crlf;
+            blanks = static_cast<unsigned char>(blanks + blank);
+            block_newlines = static_cast<unsigned char>(block_newlines + newline);
+        }
+        if (blanks != block) break;
+        if (block_newlines != 0) {
+            newlines += block_newlines;
+            last_block_with_newline = at;
+        }
+        at += block;
+    }
+    if (newlines != 0) {
+        std::size_t last_newline = last_block_with_newline + block - 1;
+        while (buffer_[last_newline] != '\n') --last_newline;
+        line_ += newlines;
+        line_offset_ = buffer_offset_ + last_newline + 1;
+    }
+    next_ = at;
+}
+
 void pair_stream::skip_blanks_and_line_ends() {
-    for (;;) {
+    // Most runs are a byte or two, and a block test would only cost them time; a run that has
+    // gone on for a while is likely long, and from then on it goes a block at a time.
+    constexpr unsigned bytes_before_blocks = 16;
+    unsigned run = 0;
+    for (;; ++run) {
+        if (run == bytes_before_blocks) {
+            skip_blank_blocks();
+            run = 0;
+        }
         const int c = peek();
         if (c == ' ' || c == '\t') {
             advance();

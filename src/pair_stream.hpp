@@ -42,7 +42,10 @@ struct text_position {
 
 class pair_stream {
 public:
-    static constexpr std::size_t buffer_size = std::size_t{64} * 1024;
+    // A gigabyte reads as fast through 16, 32 or 64 KiB (the copy out of the page cache
+    // dominates), but on a large file the whole buffer adds to the peak resident size, which
+    // is to stay under 1 MiB and is about 0.9 MiB for the statically linked program alone.
+    static constexpr std::size_t buffer_size = std::size_t{32} * 1024;
     static constexpr int end = -1;  // what peek() gives past the last byte
 
     explicit pair_stream(byte_source& source) : source_(source) {}
@@ -79,6 +82,9 @@ private:
     // Makes at least `wanted` bytes available at the position unless the input ends first.
     bool refill(std::size_t wanted);
 
+    // Skips whole blocks of blanks and line ends among the buffered bytes, counting lines.
+    void skip_blank_blocks();
+
     byte_source& source_;
     std::size_t next_ = 0;   // index of the next unread byte in buffer_
     std::size_t limit_ = 0;  // index one past the last buffered byte
@@ -87,7 +93,7 @@ private:
     std::uint64_t line_offset_ = 0;  // file offset of the current line's first byte
     int read_errno_ = 0;
     bool at_end_ = false;
-    std::array<char, buffer_size> buffer_{};
+    std::array<char, buffer_size> buffer_;  // left unset: only bytes read into it are looked at
 };
 
 }  // namespace quendral

@@ -1,0 +1,78 @@
+// Per-call costs of the reader and the field writer, apart from the start-up that dominates a
+// run of the program (bench/run measures that side by side with a floor program).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <limits>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "exponent_field.hpp"
+#include "list_reader.hpp"
+#include "pair_stream.hpp"
+
+namespace {
+
+// Serves the same line over and over, so that every read_list call finds one in the buffer
+// and the refills cost what reading a file of such lines would.
+class repeating_source final : public quendral::byte_source {
+public:
+    explicit repeating_source(std::string line) : line_(std::move(line)) {}
+
+    std::ptrdiff_t read(std::span<char> out) override {
+        for (char& byte : out) {
+            byte = line_[at_];
+            at_ = at_ + 1 == line_.size() ? 0 : at_ + 1;
+        }
+        return static_cast<std::ptrdiff_t>(out.size());
+    }
+
+private:
+    std::string line_;
+    std::size_t at_ = 0;
+};
+
+void read_pairs(benchmark::State& state, const std::string& line) {
+    repeating_source source(line);
+    quendral::pair_stream stream(source);
+    std::array<double, 2> pair{};
+    for (auto _ : state) {
+        const quendral::read_result result = quendral::read_list(stream, pair);
+        benchmark::DoNotOptimize(result.failure);
+        benchmark::DoNotOptimize(pair);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(line.size()));
+}
+
+void read_list_typical_line(benchmark::State& state) { read_pairs(state, "1.0 2.0\n"); }
+
+// A value of 1,000 significant digits: past the 800 that are kept, so every path runs.
+void read_list_long_digit_value(benchmark::State& state) {
+    std::string digits;
+    while (digits.size() < 1000) digits += "1415926535897932384626433832795028841971";
+    digits.resize(1000);
+    read_pairs(state, "3." + digits + " 2.0\n");
+}
+
+void exponent_field_per_call(benchmark::State& state) {
+    // The example's two fields, a carry into a new digit, a negative, a three-digit exponent.
+    constexpr std::array values = {9.090909090909093, 19.999999999999996, 99.9999999, -100.0,
+                                   1.0e202};
+    std::size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(quendral::exponent_field(values[next]));
+        next = next + 1 == values.size() ? 0 : next + 1;
+    }
+}
+
+}  // namespace
+
+BENCHMARK(read_list_typical_line);
+BENCHMARK(read_list_long_digit_value);
+BENCHMARK(exponent_field_per_call);
+BENCHMARK_MAIN();
