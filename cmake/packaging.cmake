@@ -1,6 +1,6 @@
 # The Debian package: `cpack -G DEB` in a build directory makes quendral_<version>_<arch>.deb,
 # holding /usr/bin/quendral, its manual page and the copyright and changelog under
-# /usr/share/doc/quendral.
+# /usr/share/doc/quendral, and a lintian override for the statically linked program.
 
 set(QUENDRAL_PACKAGE_CONTACT
     "quendral maintainers <maintainers@users.noreply.c-seed-8e32cc93.example>"
