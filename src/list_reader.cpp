@@ -44,6 +44,7 @@ public:
         const std::size_t quoted = std::min(offending_text::capacity - text_.size, run.size());
         run.copy(text_.bytes + text_.size, quoted);
         text_.size += quoted;
+        if (quoted < run.size()) text_.truncated = true;
         stream_.advance(run.size());
     }
 
