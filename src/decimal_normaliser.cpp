@@ -38,7 +38,13 @@ void decimal_normaliser::add_fraction_digit(char digit) {
 }
 
 void decimal_normaliser::add_exponent_digit(char digit) {
-    if (explicit_exponent_ < exponent_cap) explicit_exponent_ = explicit_exponent_ * 10 + (digit - '0');
+    // Saturate before the product could pass the cap: below cap / 10 it stays under cap + 10,
+    // far inside the 64-bit range.
+    if (explicit_exponent_ > exponent_cap / 10) {
+        explicit_exponent_ = exponent_cap;
+        return;
+    }
+    explicit_exponent_ = explicit_exponent_ * 10 + (digit - '0');
 }
 
 double decimal_normaliser::to_binary64(bool negative) const {
