@@ -24,6 +24,8 @@ public:
     void take() {
         if (text_.size < offending_text::capacity) {
             text_.bytes[text_.size++] = static_cast<char>(stream_.peek());
+        } else {
+            text_.truncated = true;
         }
         stream_.advance();
     }
@@ -39,7 +41,8 @@ public:
     // Takes the rest of the offending text, as much of it as is quoted.
     void take_rest_of_text() {
         while (!at_value_end() && text_.size < offending_text::capacity) take();
-        text_.truncated = !at_value_end();
+        // The scan itself may already have gone past what is quoted.
+        text_.truncated = text_.truncated || !at_value_end();
     }
 
     [[nodiscard]] text_position start() const { return start_; }
