@@ -99,12 +99,17 @@ bool same(const run_outcome& a, const run_outcome& b) {
            (!a.second_ran || same(a.second, b.second));
 }
 
-// The byte offset of a position in `data`, or max() when its line is not in the data.
+// The byte offset of a position in `data`, or max() when its line is not in the data. The
+// start of the line after a last line without newline is the end of the data: a read that
+// skips the rest of such a line may count it as ended.
 std::size_t offset_of(std::string_view data, text_position where) {
     std::size_t line_start = 0;
     for (std::uint64_t line = 1; line < where.line; ++line) {
         const std::size_t newline = data.find('\n', line_start);
-        if (newline == std::string_view::npos) return std::numeric_limits<std::size_t>::max();
+        if (newline == std::string_view::npos) {
+            const bool after_last = line + 1 == where.line && where.column == 1 && line_start < data.size();
+            return after_last ? data.size() : std::numeric_limits<std::size_t>::max();
+        }
         line_start = newline + 1;
     }
     return line_start + static_cast<std::size_t>(where.column - 1);
