@@ -18,6 +18,14 @@ constexpr std::size_t mebibyte = std::size_t{1} << 20;
 constexpr std::size_t big = 64;  // mebibytes in a big stretch
 // The program itself stays near 3 MiB; a line buffer of the 64 MiB cases would not.
 constexpr long peak_rss_bound_kib = 16 * 1024;
+// Under AddressSanitizer the shadow memory of the program, and the pages of the sanitized test
+// process that the child holds until it execs, outgrow any bound that still tells a line buffer
+// apart; those builds check the report line alone.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool peak_rss_is_bounded = false;
+#else
+constexpr bool peak_rss_is_bounded = true;
+#endif
 
 constexpr const char* worked_line = "    0.909091E+01    0.200000E+02";
 constexpr const char* worked_pairs = "1.0 2.0\n1.1 2.5\n";
@@ -90,7 +98,9 @@ TEST_P(large_run, reads_it_in_bounded_memory) {
     setup.file = row.file;
     const run_outcome outcome = run_quendral(row.pair_file(), setup);
     EXPECT_TRUE(reports(outcome, row.line));
-    EXPECT_LT(outcome.peak_rss_kib, peak_rss_bound_kib) << "peak resident size in KiB";
+    if (peak_rss_is_bounded) {
+        EXPECT_LT(outcome.peak_rss_kib, peak_rss_bound_kib) << "peak resident size in KiB";
+    }
     RecordProperty("peak_rss_kib", std::to_string(outcome.peak_rss_kib));
 }
 
