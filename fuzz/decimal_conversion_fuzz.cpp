@@ -185,7 +185,7 @@ void build_near_tie(input_bytes& in, decimal_number& number) {
 
 double read_value(const std::string& text) {
     const std::string line = text + "\n";
-    quendral::fuzz::memory_source source(line, quendral::fuzz::memory_source::everything);
+    quendral::test::memory_source source(line, quendral::test::memory_source::whole);
     quendral::pair_stream stream(source);
     std::array<double, 1> item{};
     const quendral::read_result result = quendral::read_list(stream, item);

@@ -84,7 +84,7 @@ double from_chars_or_limit(const std::string& text) {
 double read_back(const quendral::exponent_field_text& field) {
     std::string line(field.data(), field.size());
     line += '\n';
-    quendral::fuzz::memory_source source(line, quendral::fuzz::memory_source::everything);
+    quendral::test::memory_source source(line, quendral::test::memory_source::whole);
     quendral::pair_stream stream(source);
     std::array<double, 1> item{};
     FUZZ_CHECK(quendral::read_list(stream, item).failure == quendral::read_failure::none,

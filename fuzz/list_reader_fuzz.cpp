@@ -28,7 +28,7 @@ namespace {
 using quendral::read_failure;
 using quendral::read_result;
 using quendral::text_position;
-using quendral::fuzz::memory_source;
+using quendral::test::memory_source;
 
 // What an item holds before a read; a value the reader gives can never have these bits, so an
 // item that still holds them was left without a value.
@@ -186,8 +186,8 @@ bool consistent_with_cut(const read_outcome& failing, const read_outcome& cut) {
 }
 
 void check_read_failure(std::string_view data, std::size_t fail_at) {
-    memory_source cut_source(data.substr(0, fail_at), memory_source::everything);
-    memory_source failing_source(data, memory_source::everything, fail_at, EIO);
+    memory_source cut_source(data.substr(0, fail_at), memory_source::whole);
+    memory_source failing_source(data, memory_source::whole, fail_at, EIO);
     const run_outcome cut = run(cut_source);
     const run_outcome failing = run(failing_source);
     FUZZ_CHECK(consistent_with_cut(failing.first, cut.first), "first read over a failing input");
@@ -200,7 +200,7 @@ void check_read_failure(std::string_view data, std::size_t fail_at) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     const std::string_view data(reinterpret_cast<const char*>(bytes), size);
 
-    memory_source whole(data, memory_source::everything);
+    memory_source whole(data, memory_source::whole);
     const run_outcome reference = run(whole);
     check_run(data, reference);
 
@@ -216,7 +216,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     padded.append(quendral::pair_stream::buffer_size - padding_read - edge, ' ');
     padded += '\n';
     padded.append(data);
-    memory_source padded_source(padded, memory_source::everything);
+    memory_source padded_source(padded, memory_source::whole);
     run_outcome at_edge = run(padded_source, 1);
     shift_lines(at_edge.first, 1);
     if (at_edge.second_ran) shift_lines(at_edge.second, 1);

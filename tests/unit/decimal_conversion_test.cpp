@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "list_reader.hpp"
-#include "string_source.hpp"
+#include "pair_file.hpp"
 
 namespace quendral {
 namespace {

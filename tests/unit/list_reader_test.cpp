@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "list_reader.hpp"
-#include "string_source.hpp"
+#include "pair_file.hpp"
 
 namespace quendral {
 
@@ -133,8 +133,8 @@ class list_read : public testing::TestWithParam<reader_case> {};
 
 TEST_P(list_read, outcome_is_the_same_for_every_chunk_size) {
     const reader_case& c = GetParam();
-    for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{0}}) {
-        SCOPED_TRACE(testing::Message() << "chunk size " << chunk << " (0: whole)");
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, test::memory_source::whole}) {
+        SCOPED_TRACE(testing::Message() << "chunk size " << chunk);
         test::pair_file file(c.bytes, chunk, c.error_at_end);
         std::array<double, 2> first{untouched, untouched};
         {

@@ -16,29 +16,14 @@
 
 #include "decimal_normaliser.hpp"
 #include "list_reader.hpp"
+#include "memory_source.hpp"
 #include "pair_stream.hpp"
 
 namespace {
 
 using quendral::pair_stream;
 
-// Hands out `text` in reads of at most `chunk` bytes, as a pipe or a slow disk may.
-class chunked_source final : public quendral::byte_source {
-public:
-    chunked_source(std::string_view text, std::size_t chunk) : text_(text), chunk_(chunk) {}
-
-    std::ptrdiff_t read(std::span<char> out) override {
-        const std::size_t n = std::min({out.size(), chunk_, text_.size() - at_});
-        text_.copy(out.data(), n, at_);
-        at_ += n;
-        return static_cast<std::ptrdiff_t>(n);
-    }
-
-private:
-    std::string_view text_;
-    std::size_t chunk_;
-    std::size_t at_ = 0;
-};
+using quendral::test::memory_source;
 
 std::string repeated(std::string_view unit, std::size_t size) {
     std::string text;
@@ -86,7 +71,7 @@ TEST(LongBlankRuns, StopAtTheFirstOtherByteWithLineAndColumn) {
                     const std::string text = repeated(unit, size) + std::string(tail);
                     std::size_t stop = 0;
                     const quendral::text_position expected = end_of_blanks(text, stop);
-                    chunked_source source(text, chunk);
+                    memory_source source(text, chunk);
                     pair_stream stream(source);
                     stream.skip_blanks_and_line_ends();
                     SCOPED_TRACE(testing::Message()
@@ -180,7 +165,7 @@ TEST(DigitRuns, AnExponentOfNineteenNinesOverflowsToInfinityNotZero) {
 
 quendral::read_result read_pair(std::string_view text, std::array<double, 2>& pair,
                                 std::size_t chunk) {
-    chunked_source source(text, chunk);
+    memory_source source(text, chunk);
     pair_stream stream(source);
     return quendral::read_list(stream, pair);
 }

@@ -1,6 +1,8 @@
 #pragma once
-// A byte_source over bytes in memory that hands out at most `chunk` bytes per read(), as a pipe
-// or a slow device may, and can fail with an errno once `fail_at` bytes have gone out.
+// A byte_source over bytes in memory, for the tests and the fuzz targets. It hands out at most
+// `chunk` bytes per read(), as a pipe or a slow device may, so that values, line ends and CR LF
+// pairs fall across read boundaries; and it can fail with an errno once `fail_at` bytes have
+// gone out. The bytes are not copied: they must outlive the source.
 
 #include <algorithm>
 #include <cstddef>
@@ -10,15 +12,15 @@
 
 #include "pair_stream.hpp"
 
-namespace quendral::fuzz {
+namespace quendral::test {
 
 class memory_source final : public byte_source {
 public:
-    static constexpr std::size_t everything = static_cast<std::size_t>(-1);
+    static constexpr std::size_t whole = static_cast<std::size_t>(-1);  // no limit per read
     static constexpr std::size_t never = static_cast<std::size_t>(-1);
 
-    memory_source(std::string_view bytes, std::size_t chunk, std::size_t fail_at = never,
-                  int error = 0)
+    explicit memory_source(std::string_view bytes, std::size_t chunk = whole,
+                           std::size_t fail_at = never, int error = 0)
         : bytes_(bytes), chunk_(chunk), fail_at_(fail_at), error_(error) {}
 
     std::ptrdiff_t read(std::span<char> out) override {
@@ -38,4 +40,4 @@ private:
     std::size_t next_ = 0;
 };
 
-}  // namespace quendral::fuzz
+}  // namespace quendral::test
