@@ -1,9 +1,9 @@
 #include "diagnostic.hpp"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <unistd.h>
 
 namespace quendral {
 

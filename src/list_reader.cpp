@@ -199,7 +199,8 @@ read_result read_list(pair_stream& stream, std::span<double> items) {
         stream.skip_blanks_and_line_ends();
         const int c = stream.peek();
         if (c == pair_stream::end) {
-            result.failure = stream.read_errno() != 0 ? read_failure::read_error : read_failure::end_of_file;
+            result.failure =
+                stream.read_errno() != 0 ? read_failure::read_error : read_failure::end_of_file;
             result.system_errno = stream.read_errno();
             return result;
         }

@@ -23,12 +23,12 @@ namespace quendral {
 
 enum class read_failure {
     none,
-    end_of_file,            // the input ended before the items were filled
-    read_error,             // reading the input failed; see `system_errno`
-    not_a_number,           // text in a value's place that does not start like one
-    no_digits,              // a sign or a decimal point with no digit
+    end_of_file,   // the input ended before the items were filled
+    read_error,    // reading the input failed; see `system_errno`
+    not_a_number,  // text in a value's place that does not start like one
+    no_digits,     // a sign or a decimal point with no digit
     exponent_without_digits,
-    unexpected_character,   // a byte directly after a value that cannot end it
+    unexpected_character,  // a byte directly after a value that cannot end it
     zero_repeat_count,
 };
 

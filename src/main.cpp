@@ -4,15 +4,15 @@
 // line of two exponent fields, and exits 0. Any failure prints nothing on standard output, one
 // diagnostic naming the failing statement on standard error, and exits 1.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
 #include <span>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "diagnostic.hpp"
 #include "list_reader.hpp"
@@ -71,19 +71,30 @@ void read_pair(quendral::pair_stream& stream, std::span<double, 2> pair, int loc
                std::string_view name) {
     const quendral::read_result result = quendral::read_list(stream, pair);
     switch (result.failure) {
-        case quendral::read_failure::none:
-            return;
+        case quendral::read_failure::none: return;
         case quendral::read_failure::end_of_file:
-            fail(diagnostic(locus_line).text("tmpfile: end of file before the ").text(name)
-                     .text(" was complete (the read began on line ").number(result.start_line)
+            fail(diagnostic(locus_line)
+                     .text("tmpfile: end of file before the ")
+                     .text(name)
+                     .text(" was complete (the read began on line ")
+                     .number(result.start_line)
                      .text(")"));
         case quendral::read_failure::read_error:
-            fail(diagnostic(locus_line).text("tmpfile: cannot read the ").text(name).text(": ")
+            fail(diagnostic(locus_line)
+                     .text("tmpfile: cannot read the ")
+                     .text(name)
+                     .text(": ")
                      .text(std::strerror(result.system_errno)));
         default:
-            fail(diagnostic(locus_line).text("tmpfile:").number(result.where.line).text(":")
-                     .number(result.where.column).text(": ").text(failure_words(result.failure))
-                     .text(": ").quoted({result.text.bytes, result.text.size}, result.text.truncated));
+            fail(diagnostic(locus_line)
+                     .text("tmpfile:")
+                     .number(result.where.line)
+                     .text(":")
+                     .number(result.where.column)
+                     .text(": ")
+                     .text(failure_words(result.failure))
+                     .text(": ")
+                     .quoted({result.text.bytes, result.text.size}, result.text.truncated));
     }
 }
 

@@ -1,8 +1,8 @@
 #include "pair_stream.hpp"
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 #include "byte_runs.hpp"
 

@@ -86,8 +86,8 @@ private:
     void skip_blank_blocks();
 
     byte_source& source_;
-    std::size_t next_ = 0;   // index of the next unread byte in buffer_
-    std::size_t limit_ = 0;  // index one past the last buffered byte
+    std::size_t next_ = 0;             // index of the next unread byte in buffer_
+    std::size_t limit_ = 0;            // index one past the last buffered byte
     std::uint64_t buffer_offset_ = 0;  // file offset of buffer_[0]
     std::uint64_t line_ = 1;
     std::uint64_t line_offset_ = 0;  // file offset of the current line's first byte

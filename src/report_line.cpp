@@ -1,8 +1,8 @@
 #include "report_line.hpp"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
-#include <unistd.h>
 
 namespace quendral {
 
