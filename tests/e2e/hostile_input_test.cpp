@@ -1,6 +1,6 @@
 // Pair files that a careless reader trips over: NUL and other control bytes, escape sequences,
 // bytes past ASCII, carriage returns, a missing last newline, and values or line ends that
-// straddle the program's 64 KiB read buffer. The diagnostic quotes bad bytes as \xHH, so
+// straddle the program's read buffer. The diagnostic quotes bad bytes as \xHH, so
 // standard error never carries a raw control byte.
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "outcome_checks.hpp"
+#include "pair_stream.hpp"
 #include "row_name.hpp"
 #include "run_quendral.hpp"
 
@@ -17,7 +18,7 @@ namespace {
 using namespace std::string_literals;
 
 constexpr const char* worked_line = "    0.909091E+01    0.200000E+02";
-constexpr std::size_t read_buffer_size = 64 * 1024;
+constexpr std::size_t read_buffer_size = quendral::pair_stream::buffer_size;
 
 struct hostile_case {
     const char* name;
@@ -125,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
             R"(quendral:22: tmpfile:2:3: exponent without digits: "4e")")),
     row_name{});
 
-// The program reads through one buffer of 64 KiB; a value, a CR LF or a quoted text across its
+// The program reads through one fixed buffer; a value, a CR LF or a quoted text across its
 // end must read as if it were not there, and positions keep counting past it.
 INSTANTIATE_TEST_SUITE_P(
     buffer_boundary, hostile_run,
@@ -137,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
         good("exponent_across", std::string(read_buffer_size - 3, ' ') + "1.5d0 1\n3 1\n",
              "    0.500000E+02    0.000000E+00"),
         bad("quoted_text_across", std::string(read_buffer_size - 6, ' ') + "12345678x\n",
-            "quendral:21: tmpfile:1:65531: unexpected character in number: \"12345678x\""),
+            "quendral:21: tmpfile:1:" + std::to_string(read_buffer_size - 5) +
+                ": unexpected character in number: \"12345678x\""),
         bad("column_past_buffer", std::string(70000, ' ') + "x\n",
             R"(quendral:21: tmpfile:1:70001: not a number: "x")"),
         bad("line_past_buffer", std::string(70000, '\n') + "1 2\n3 x\n",

@@ -1,4 +1,4 @@
-// Pair files far bigger than the program's 64 KiB buffer: a 64 MiB line of trailing text,
+// Pair files far bigger than the program's read buffer: a 64 MiB line of trailing text,
 // 64 MiB of blank lines, a single 64 MiB value, and values of a megabyte whose last digit
 // decides their rounding. Each must give the right line while the program's memory stays put:
 // a reader that held a whole line or value would pass the bound many times over.

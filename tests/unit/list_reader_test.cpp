@@ -296,7 +296,7 @@ const std::vector<reader_case> line_end_cases = {
 };
 QUENDRAL_READER_CASES(line_ends, line_end_cases);
 
-// ---- The stream's 64 KiB buffer ends inside a value, between CR and LF, or inside a quote.
+// ---- The stream's buffer ends inside a value, between CR and LF, or inside a quote.
 constexpr std::size_t buffer = pair_stream::buffer_size;
 
 const std::vector<reader_case> buffer_boundary_cases = {
