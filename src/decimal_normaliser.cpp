@@ -18,28 +18,6 @@ constexpr std::int64_t underflow_exponent = -330;
 
 }  // namespace
 
-void decimal_normaliser::keep(char digit) {
-    if (digit_count_ < kept_digits) {
-        digits_[digit_count_++] = digit;
-    } else if (digit != '0') {
-        dropped_nonzero_ = true;
-    }
-}
-
-void decimal_normaliser::add_integer_digit(char digit) {
-    if (digit_count_ == 0 && digit == '0') return;  // a leading zero moves nothing
-    keep(digit);
-    if (point_exponent_ < exponent_cap) ++point_exponent_;
-}
-
-void decimal_normaliser::add_fraction_digit(char digit) {
-    if (digit_count_ == 0 && digit == '0') {
-        if (point_exponent_ > -exponent_cap) --point_exponent_;
-        return;
-    }
-    keep(digit);
-}
-
 void decimal_normaliser::add_exponent_digit(char digit) {
     // Saturate before multiplying: ten times a value just under the cap would leave int64.
     explicit_exponent_ = explicit_exponent_ < exponent_cap / 10

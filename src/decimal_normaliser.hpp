@@ -1,6 +1,6 @@
 #pragma once
-// Turns a decimal number, fed to it digit by digit as it streams past, into the nearest binary64
-// value (ties to even), whatever its number of digits or the size of its exponent.
+// Turns a decimal number, fed to it in runs of digits as it streams past, into the nearest
+// binary64 value (ties to even), whatever its number of digits or the size of its exponent.
 //
 // The number is kept as 0.d1d2...dn x 10^e with d1 nonzero. Only the first `kept_digits`
 // significant digits are stored; a later digit only matters through whether it is zero, so all
@@ -24,26 +24,20 @@ public:
     static constexpr std::size_t kept_digits = 800;
     static_assert(kept_digits >= 768);
 
-    // A digit before the decimal point, as a character '0' to '9'.
-    void add_integer_digit(char digit);
-    // A digit after the decimal point.
-    void add_fraction_digit(char digit);
-    // A digit of the exponent part, most significant first.
-    void add_exponent_digit(char digit);
-    void set_exponent_negative() { exponent_negative_ = true; }
-
-    // The same for a run of digits at once, with the same result as feeding them one by one;
-    // a run of any length costs little more than the scan of its bytes.
+    // Runs of digits ('0' to '9') before the decimal point, after it, and of the exponent part,
+    // most significant first. A run may come in pieces, as the stream's buffer cuts it, with
+    // the same result; a run of any length costs little more than the scan of its bytes.
     void add_integer_digits(std::string_view digits);
     void add_fraction_digits(std::string_view digits);
     void add_exponent_digits(std::string_view digits);
+    void set_exponent_negative() { exponent_negative_ = true; }
 
     // The nearest binary64 to the number fed so far, negated when `negative`. Beyond the
     // binary64 range it gives a signed infinity or a signed zero, as rounding to nearest does.
     [[nodiscard]] double to_binary64(bool negative) const;
 
 private:
-    void keep(char digit);
+    void add_exponent_digit(char digit);
     // Keeps as many of `digits` as there is room for (leading zeros already gone); of the
     // rest only whether one is nonzero matters.
     void keep(std::string_view digits);

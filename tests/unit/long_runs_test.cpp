@@ -98,9 +98,12 @@ fed_both_ways feed(std::string_view integer, std::string_view fraction, std::str
                    bool exponent_negative, std::size_t cut) {
     quendral::decimal_normaliser by_digit;
     quendral::decimal_normaliser by_run;
-    for (const char d : integer) by_digit.add_integer_digit(d);
-    for (const char d : fraction) by_digit.add_fraction_digit(d);
-    for (const char d : exponent) by_digit.add_exponent_digit(d);
+    for (std::size_t at = 0; at < integer.size(); ++at)
+        by_digit.add_integer_digits(integer.substr(at, 1));
+    for (std::size_t at = 0; at < fraction.size(); ++at)
+        by_digit.add_fraction_digits(fraction.substr(at, 1));
+    for (std::size_t at = 0; at < exponent.size(); ++at)
+        by_digit.add_exponent_digits(exponent.substr(at, 1));
     for (std::size_t at = 0; at < integer.size(); at += cut)
         by_run.add_integer_digits(integer.substr(at, cut));
     for (std::size_t at = 0; at < fraction.size(); at += cut)
