@@ -186,6 +186,12 @@ read_failure scan_item(token_scanner& token, item_token& item) {
     return scan_value(token, item.value);
 }
 
+read_result& failed_read(read_result& result, const pair_stream& stream) {
+    result.failure = read_failure::read_error;
+    result.system_errno = stream.read_errno();
+    return result;
+}
+
 }  // namespace
 
 read_result read_list(pair_stream& stream, std::span<double> items) {
@@ -199,9 +205,8 @@ read_result read_list(pair_stream& stream, std::span<double> items) {
         stream.skip_blanks_and_line_ends();
         const int c = stream.peek();
         if (c == pair_stream::end) {
-            result.failure =
-                stream.read_errno() != 0 ? read_failure::read_error : read_failure::end_of_file;
-            result.system_errno = stream.read_errno();
+            if (stream.read_errno() != 0) return failed_read(result, stream);
+            result.failure = read_failure::end_of_file;
             return result;
         }
         if (c == '/') break;
@@ -225,12 +230,8 @@ read_result read_list(pair_stream& stream, std::span<double> items) {
             result.text = token.text();
             return result;
         }
-        if (stream.read_errno() != 0) {
-            // The value may have gone on in the bytes that could not be read.
-            result.failure = read_failure::read_error;
-            result.system_errno = stream.read_errno();
-            return result;
-        }
+        // The value may have gone on in the bytes that could not be read.
+        if (stream.read_errno() != 0) return failed_read(result, stream);
         const std::size_t count = std::min<std::uint64_t>(item.repeat, items.size() - filled);
         for (std::size_t i = 0; i < count; ++i, ++filled) {
             if (item.has_value) items[filled] = item.value;

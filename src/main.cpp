@@ -45,13 +45,17 @@ constexpr int failure_status = 1;
     fail(diagnostic(locus_line).text(what).text(": ").text(std::strerror(error)));
 }
 
+[[noreturn]] void fail_open(int error) {
+    fail_system(open_pair_file, "cannot open tmpfile", error);
+}
+
 int open_for_reading() {
     const int fd = ::open(pair_file_name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) fail_system(open_pair_file, "cannot open tmpfile", errno);
+    if (fd < 0) fail_open(errno);
     // A directory opens for reading on Linux; it is no pair file all the same.
     struct stat status {};
-    if (::fstat(fd, &status) != 0) fail_system(open_pair_file, "cannot open tmpfile", errno);
-    if (S_ISDIR(status.st_mode)) fail_system(open_pair_file, "cannot open tmpfile", EISDIR);
+    if (::fstat(fd, &status) != 0) fail_open(errno);
+    if (S_ISDIR(status.st_mode)) fail_open(EISDIR);
     return fd;
 }
 
