@@ -2,8 +2,9 @@
 
 #include <unistd.h>
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
+
+#include "system_io.hpp"
 
 namespace quendral {
 
@@ -14,10 +15,11 @@ diagnostic::diagnostic(int locus_line) {
 }
 
 diagnostic& diagnostic::text(std::string_view words) {
-    // One byte stays free for the newline; a message never comes near the capacity, but a
-    // longer one is cut rather than overrun.
+    // One byte stays free for the newline, which follows the text at all times; a message
+    // never comes near the capacity, but a longer one is cut rather than overrun.
     const std::size_t room = capacity - 1 - size_;
     size_ += words.copy(buffer_ + size_, std::min(room, words.size()));
+    buffer_[size_] = '\n';
     return *this;
 }
 
@@ -44,16 +46,8 @@ diagnostic& diagnostic::quoted(std::string_view bytes, bool truncated) {
 }
 
 void diagnostic::emit() const {
-    char line[capacity];
-    std::copy_n(buffer_, size_, line);
-    line[size_] = '\n';
-    std::size_t done = 0;
-    while (done <= size_) {
-        const ssize_t wrote = ::write(STDERR_FILENO, line + done, size_ + 1 - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return;
-        done += static_cast<std::size_t>(wrote);
-    }
+    // Nothing is left to report a failure to.
+    [[maybe_unused]] const int ignored = write_all(STDERR_FILENO, {buffer_, size_ + 1});
 }
 
 }  // namespace quendral

@@ -31,7 +31,7 @@ public:
     void emit() const;
 
 private:
-    char buffer_[capacity];
+    char buffer_[capacity];  // the line, and its newline at buffer_[size_]
     std::size_t size_ = 0;
 };
 

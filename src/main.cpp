@@ -19,6 +19,7 @@
 #include "pair_stream.hpp"
 #include "percent_error.hpp"
 #include "report_line.hpp"
+#include "system_io.hpp"
 
 namespace {
 
@@ -122,7 +123,7 @@ int main(int /*argc*/, char** /*argv*/) {
     const double p1 = quendral::percent_error(compared[0], reference[0]);
     const double p2 = quendral::percent_error(compared[1], reference[1]);
 
-    const int error = quendral::write_report_line(STDOUT_FILENO, quendral::report_line(p1, p2));
+    const int error = quendral::write_all(STDOUT_FILENO, quendral::report_line(p1, p2));
     if (error != 0) fail_system(write_report, "cannot write the report line", error);
     return 0;
 }

@@ -1,20 +1,10 @@
 #include "pair_stream.hpp"
 
-#include <unistd.h>
-#include <cerrno>
 #include <cstring>
 
 #include "byte_runs.hpp"
 
 namespace quendral {
-
-std::ptrdiff_t fd_source::read(std::span<char> out) {
-    for (;;) {
-        const ssize_t got = ::read(fd_, out.data(), out.size());
-        if (got >= 0) return got;
-        if (errno != EINTR) return -errno;
-    }
-}
 
 bool pair_stream::refill(std::size_t wanted) {
     // Keep the unread tail: a carriage return may need the byte after it.

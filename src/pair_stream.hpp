@@ -25,16 +25,6 @@ public:
     virtual std::ptrdiff_t read(std::span<char> out) = 0;
 };
 
-// Reads an open file descriptor with read(2), retrying interrupted calls.
-class fd_source final : public byte_source {
-public:
-    explicit fd_source(int fd) : fd_(fd) {}
-    std::ptrdiff_t read(std::span<char> out) override;
-
-private:
-    int fd_;
-};
-
 struct text_position {
     std::uint64_t line;    // 1-based
     std::uint64_t column;  // 1-based, in bytes

@@ -1,0 +1,27 @@
+#pragma once
+// The program's boundary with the system: the pair file's bytes come in through read(2) and
+// every line goes out through write(2), here and nowhere else. Both retry a call that a signal
+// interrupted; neither prints or exits, they return what failed.
+
+#include <cstddef>
+#include <span>
+
+#include "pair_stream.hpp"
+
+namespace quendral {
+
+// Reads an open file descriptor with read(2).
+class fd_source final : public byte_source {
+public:
+    explicit fd_source(int fd) : fd_(fd) {}
+    std::ptrdiff_t read(std::span<char> out) override;
+
+private:
+    int fd_;
+};
+
+// Writes all of `bytes` to `fd`, going on after a short write; returns 0, or the errno of the
+// write that failed. Bytes written before the failure stay written.
+[[nodiscard]] int write_all(int fd, std::span<const char> bytes);
+
+}  // namespace quendral
