@@ -5,7 +5,9 @@
 //   the data, and the next read starts on that line;
 // - how the bytes arrive cannot matter: delivered 1 or 7 bytes per read(), all at once, or with
 //   the buffer's edge in the middle of the data, both reads come out the same, bit for bit;
-// - a read(2) failure part way is either never reached or reported as that failure.
+// - a read(2) failure part way is reported as that failure by the read that runs into it, unless
+//   the read already had its items and was skipping the rest of its line (the next read reports
+//   it then); a read that never gets there comes out as over the data cut at that point.
 
 #include <algorithm>
 #include <array>
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,6 +41,24 @@ struct read_outcome {
     read_result result{};
     std::array<std::uint64_t, 2> items{};
     text_position after{};  // the stream's position once the read returned
+    bool reached_end = false;  // the stream had asked for bytes past the data by then
+};
+
+// Passes another source's bytes on and notes when it is asked for bytes past its data, where
+// it gives the end of the input or an error.
+class end_watch final : public quendral::byte_source {
+public:
+    explicit end_watch(quendral::byte_source& source) : source_(source) {}
+    std::ptrdiff_t read(std::span<char> out) override {
+        const std::ptrdiff_t got = source_.read(out);
+        if (got <= 0) reached_ = true;
+        return got;
+    }
+    [[nodiscard]] bool reached() const { return reached_; }
+
+private:
+    quendral::byte_source& source_;
+    bool reached_ = false;
 };
 
 struct run_outcome {
@@ -51,26 +72,28 @@ bool is_value_error(read_failure failure) {
            failure != read_failure::read_error;
 }
 
-read_outcome read_once(quendral::pair_stream& stream) {
+read_outcome read_once(quendral::pair_stream& stream, const end_watch* watch = nullptr) {
     std::array<double, 2> items{};
     items.fill(std::bit_cast<double>(untouched_bits));
     read_outcome outcome;
     outcome.result = quendral::read_list(stream, items);
     for (std::size_t i = 0; i < items.size(); ++i) outcome.items[i] = std::bit_cast<std::uint64_t>(items[i]);
     outcome.after = stream.position();
+    outcome.reached_end = watch != nullptr && watch->reached();
     return outcome;
 }
 
 // The two reads of a run; the second only after the first succeeded, as in the program.
-run_outcome run(quendral::byte_source& source, std::size_t reads_before = 0) {
+run_outcome run(quendral::byte_source& source, std::size_t reads_before = 0,
+                const end_watch* watch = nullptr) {
     quendral::pair_stream stream(source);
     for (std::size_t i = 0; i < reads_before; ++i) {
         FUZZ_CHECK(read_once(stream).result.failure == read_failure::none, "a padding read failed");
     }
     run_outcome outcome;
-    outcome.first = read_once(stream);
+    outcome.first = read_once(stream, watch);
     if (outcome.first.result.failure == read_failure::none) {
-        outcome.second = read_once(stream);
+        outcome.second = read_once(stream, watch);
         outcome.second_ran = true;
     }
     return outcome;
@@ -175,23 +198,37 @@ void check_run(std::string_view data, const run_outcome& outcome) {
 }
 
 // One read of a run whose input fails with EIO part way, against the same read of the data cut
-// there: the failure is either never reached, or reported where the cut data ends or would let
-// the read succeed; it never turns into anything else.
+// there. Up to the cut both see the same bytes, so both reach it in the same read or neither
+// does. A read that does not reach it comes out the same; a read that does fails with EIO,
+// whatever the text before the cut looked like, unless it had its items and was only skipping
+// the rest of its line.
 bool consistent_with_cut(const read_outcome& failing, const read_outcome& cut) {
-    if (failing.result.failure == read_failure::read_error) {
-        return failing.result.system_errno == EIO && (cut.result.failure == read_failure::none ||
-                                                     cut.result.failure == read_failure::end_of_file);
+    if (failing.reached_end != cut.reached_end) return false;
+    const read_failure failure = failing.result.failure;
+    if (!failing.reached_end) {
+        return failure != read_failure::read_error && failure != read_failure::end_of_file &&
+               same(failing, cut);
     }
-    return failing.result.failure != read_failure::end_of_file && same(failing, cut);
+    if (failure == read_failure::read_error) return failing.result.system_errno == EIO;
+    return failure == read_failure::none && same(failing, cut);
 }
 
 void check_read_failure(std::string_view data, std::size_t fail_at) {
-    memory_source cut_source(data.substr(0, fail_at), memory_source::whole);
-    memory_source failing_source(data, memory_source::whole, fail_at, EIO);
-    const run_outcome cut = run(cut_source);
-    const run_outcome failing = run(failing_source);
+    memory_source cut_bytes(data.substr(0, fail_at), memory_source::whole);
+    memory_source failing_bytes(data, memory_source::whole, fail_at, EIO);
+    end_watch cut_source(cut_bytes);
+    end_watch failing_source(failing_bytes);
+    const run_outcome cut = run(cut_source, 0, &cut_source);
+    const run_outcome failing = run(failing_source, 0, &failing_source);
     FUZZ_CHECK(consistent_with_cut(failing.first, cut.first), "first read over a failing input");
     if (!failing.second_ran) return;
+    if (failing.first.reached_end) {
+        // The first read met the failure in the rest of its line; the second starts there.
+        FUZZ_CHECK(failing.second.result.failure == read_failure::read_error &&
+                       failing.second.result.system_errno == EIO,
+                   "a read after a failure in a skipped line did not report it");
+        return;
+    }
     FUZZ_CHECK(consistent_with_cut(failing.second, cut.second), "second read over a failing input");
 }
 

@@ -223,15 +223,16 @@ read_result read_list(pair_stream& stream, std::span<double> items) {
         token_scanner token(stream);
         item_token item{};
         const read_failure failure = scan_item(token, item);
+        if (failure != read_failure::none) token.take_rest_of_text();
+        // A read(2) failure met in the text wins over what the text looked like: the value may
+        // have gone on, or its fault may lie further on, in the bytes that could not be read.
+        if (stream.read_errno() != 0) return failed_read(result, stream);
         if (failure != read_failure::none) {
-            token.take_rest_of_text();
             result.failure = failure;
             result.where = token.start();
             result.text = token.text();
             return result;
         }
-        // The value may have gone on in the bytes that could not be read.
-        if (stream.read_errno() != 0) return failed_read(result, stream);
         const std::size_t count = std::min<std::uint64_t>(item.repeat, items.size() - filled);
         for (std::size_t i = 0; i < count; ++i, ++filled) {
             if (item.has_value) items[filled] = item.value;

@@ -339,6 +339,17 @@ const std::vector<reader_case> read_error_cases = {
     {"where_the_value_may_go_on", "1.0 2.0", read_error(1, EIO), {}, EIO},
     {"in_second_read", "1 2\n", gives(1.0, 2.0), read_error(2, EIO), EIO},
     {"in_skipped_text", "1 2 junk", gives(1.0, 2.0), read_error(2, EISDIR), EISDIR},
+    // A failure that cuts a value short wins over what its text looks like so far: the text
+    // may have gone on into a value, or into another fault.
+    {"cutting_an_exponent", "1.0 2.0E", read_error(1, EIO), {}, EIO},
+    {"cutting_a_sign", "1.0 -", read_error(1, EIO), {}, EIO},
+    {"cutting_a_word", "1.0 in", read_error(1, EIO), {}, EIO},
+    {"cutting_a_point", "1.0 .", read_error(1, EIO), {}, EIO},
+    {"cutting_a_zero_repeat_count", "0*", read_error(1, EIO), {}, EIO},
+    {"cutting_a_quote", "1.0 2.0x", read_error(1, EIO), {}, EIO},
+    {"cutting_a_value_in_second_read", "1 2\n3 4e+", gives(1.0, 2.0), read_error(2, EIO), EIO},
+    // A fault whose text ends before the failure stands.
+    {"value_error_before_it", "x 2", fails(read_failure::not_a_number, 1, {1, 1}, "x"), {}, EIO},
 };
 QUENDRAL_READER_CASES(read_errors, read_error_cases);
 
