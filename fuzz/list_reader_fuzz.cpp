@@ -28,6 +28,7 @@
 
 namespace {
 
+using quendral::is_value_error;
 using quendral::read_failure;
 using quendral::read_result;
 using quendral::text_position;
@@ -66,11 +67,6 @@ struct run_outcome {
     read_outcome second;
     bool second_ran = false;
 };
-
-bool is_value_error(read_failure failure) {
-    return failure != read_failure::none && failure != read_failure::end_of_file &&
-           failure != read_failure::read_error;
-}
 
 read_outcome read_once(quendral::pair_stream& stream, const end_watch* watch = nullptr) {
     std::array<double, 2> items{};

@@ -32,6 +32,23 @@ enum class read_failure {
     zero_repeat_count,
 };
 
+// True for the failures that are about the text in a value's place: those that come with
+// `where` and `text`. Every kind has its case and none a default, so that -Wswitch asks where
+// a kind added later belongs.
+[[nodiscard]] constexpr bool is_value_error(read_failure failure) {
+    switch (failure) {
+        case read_failure::none:
+        case read_failure::end_of_file:
+        case read_failure::read_error: return false;
+        case read_failure::not_a_number:
+        case read_failure::no_digits:
+        case read_failure::exponent_without_digits:
+        case read_failure::unexpected_character:
+        case read_failure::zero_repeat_count: return true;
+    }
+    return false;  // not reached: the switch covers every kind
+}
+
 // The first bytes of the text that a value error is about, as they stand in the file.
 struct offending_text {
     static constexpr std::size_t capacity = 40;

@@ -60,6 +60,8 @@ int open_for_reading() {
     return fd;
 }
 
+// What is wrong with the text of a value error. Every kind has its case and none a default,
+// so that -Wswitch asks for the words of a kind added later.
 std::string_view failure_words(quendral::read_failure failure) {
     using quendral::read_failure;
     switch (failure) {
@@ -68,39 +70,41 @@ std::string_view failure_words(quendral::read_failure failure) {
         case read_failure::exponent_without_digits: return "exponent without digits";
         case read_failure::unexpected_character: return "unexpected character in number";
         case read_failure::zero_repeat_count: return "repeat count of zero";
-        default: return "unreadable value";
+        case read_failure::none:
+        case read_failure::end_of_file:
+        case read_failure::read_error: break;  // no value errors: read_pair words them itself
     }
+    return {};
 }
 
 void read_pair(quendral::pair_stream& stream, std::span<double, 2> pair, int locus_line,
                std::string_view name) {
     const quendral::read_result result = quendral::read_list(stream, pair);
-    switch (result.failure) {
-        case quendral::read_failure::none: return;
-        case quendral::read_failure::end_of_file:
-            fail(diagnostic(locus_line)
-                     .text("tmpfile: end of file before the ")
-                     .text(name)
-                     .text(" was complete (the read began on line ")
-                     .number(result.start_line)
-                     .text(")"));
-        case quendral::read_failure::read_error:
-            fail(diagnostic(locus_line)
-                     .text("tmpfile: cannot read the ")
-                     .text(name)
-                     .text(": ")
-                     .text(std::strerror(result.system_errno)));
-        default:
-            fail(diagnostic(locus_line)
-                     .text("tmpfile:")
-                     .number(result.where.line)
-                     .text(":")
-                     .number(result.where.column)
-                     .text(": ")
-                     .text(failure_words(result.failure))
-                     .text(": ")
-                     .quoted({result.text.bytes, result.text.size}, result.text.truncated));
+    if (result.failure == quendral::read_failure::none) return;
+    if (quendral::is_value_error(result.failure)) {
+        fail(diagnostic(locus_line)
+                 .text("tmpfile:")
+                 .number(result.where.line)
+                 .text(":")
+                 .number(result.where.column)
+                 .text(": ")
+                 .text(failure_words(result.failure))
+                 .text(": ")
+                 .quoted({result.text.bytes, result.text.size}, result.text.truncated));
     }
+    if (result.failure == quendral::read_failure::read_error) {
+        fail(diagnostic(locus_line)
+                 .text("tmpfile: cannot read the ")
+                 .text(name)
+                 .text(": ")
+                 .text(std::strerror(result.system_errno)));
+    }
+    fail(diagnostic(locus_line)
+             .text("tmpfile: end of file before the ")
+             .text(name)
+             .text(" was complete (the read began on line ")
+             .number(result.start_line)
+             .text(")"));
 }
 
 }  // namespace

@@ -109,24 +109,17 @@ void expect_item(double actual, double expected, std::size_t index) {
 void expect_outcome(const read_result& result, std::span<const double> items,
                     const outcome& expected) {
     ASSERT_EQ(result.failure, expected.failure);
-    switch (expected.failure) {
-        case read_failure::none:
-            for (std::size_t i = 0; i < items.size(); ++i) expect_item(items[i], expected.values[i], i);
-            return;
-        case read_failure::end_of_file:
-            EXPECT_EQ(result.start_line, expected.start_line);
-            return;
-        case read_failure::read_error:
-            EXPECT_EQ(result.start_line, expected.start_line);
-            EXPECT_EQ(result.system_errno, expected.system_errno);
-            return;
-        default:
-            EXPECT_EQ(result.start_line, expected.start_line);
-            EXPECT_EQ(result.where.line, expected.where.line);
-            EXPECT_EQ(result.where.column, expected.where.column);
-            EXPECT_EQ(std::string(result.text.bytes, result.text.size), expected.text);
-            EXPECT_EQ(result.text.truncated, expected.truncated);
+    EXPECT_EQ(result.system_errno, expected.system_errno);
+    if (expected.failure == read_failure::none) {
+        for (std::size_t i = 0; i < items.size(); ++i) expect_item(items[i], expected.values[i], i);
+        return;
     }
+    EXPECT_EQ(result.start_line, expected.start_line);
+    if (!is_value_error(expected.failure)) return;
+    EXPECT_EQ(result.where.line, expected.where.line);
+    EXPECT_EQ(result.where.column, expected.where.column);
+    EXPECT_EQ(std::string(result.text.bytes, result.text.size), expected.text);
+    EXPECT_EQ(result.text.truncated, expected.truncated);
 }
 
 class list_read : public testing::TestWithParam<reader_case> {};
@@ -352,6 +345,23 @@ const std::vector<reader_case> read_error_cases = {
     {"value_error_before_it", "x 2", fails(read_failure::not_a_number, 1, {1, 1}, "x"), {}, EIO},
 };
 QUENDRAL_READER_CASES(read_errors, read_error_cases);
+
+// Only the failures about the text in a value's place carry a position and a quote.
+TEST(read_failure_kinds, value_errors_are_the_faults_of_the_text) {
+    const std::pair<read_failure, bool> kinds[] = {
+        {read_failure::none, false},
+        {read_failure::end_of_file, false},
+        {read_failure::read_error, false},
+        {read_failure::not_a_number, true},
+        {read_failure::no_digits, true},
+        {read_failure::exponent_without_digits, true},
+        {read_failure::unexpected_character, true},
+        {read_failure::zero_repeat_count, true},
+    };
+    for (const auto& [kind, value_error] : kinds) {
+        EXPECT_EQ(is_value_error(kind), value_error) << testing::PrintToString(kind);
+    }
+}
 
 // ---- Text in a value's place that is no value: the kind, the read's first line, the position of
 // the text's first byte and the text up to a blank, comma, slash or line end.
