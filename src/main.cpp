@@ -127,7 +127,9 @@ int main(int /*argc*/, char** /*argv*/) {
     const double p1 = quendral::percent_error(compared[0], reference[0]);
     const double p2 = quendral::percent_error(compared[1], reference[1]);
 
-    const int error = quendral::write_all(STDOUT_FILENO, quendral::report_line(p1, p2));
+    int error = quendral::write_all(STDOUT_FILENO, quendral::report_line(p1, p2));
+    // Some file systems, NFS among them, report a failed write only when the file is closed.
+    if (error == 0 && ::close(STDOUT_FILENO) != 0) error = errno;
     if (error != 0) fail_system(write_report, "cannot write the report line", error);
     return 0;
 }

@@ -123,6 +123,17 @@ TEST(failing_open, unreadable_file_is_locus_20) {
         fails_with(run_quendral(good_pair_file, setup), system_failure(20, open_failure, EACCES)));
 }
 
+// Some file systems, NFS among them, report a failed write only when the file is closed: the
+// line has gone out, but the run fails all the same, at the write's locus.
+TEST(failing_write, failed_close_of_standard_output_is_locus_28) {
+    run_setup setup;
+    setup.stdout_close_fails = true;
+    const run_outcome outcome = run_quendral(good_pair_file, setup);
+    EXPECT_TRUE(outcome.exited && outcome.exit_status == 1) << "status " << outcome.exit_status;
+    EXPECT_EQ(outcome.out, "    0.909091E+01    0.200000E+02\n");
+    EXPECT_EQ(outcome.err, system_failure(28, write_failure, EIO) + "\n");
+}
+
 // No handler: a write into a pipe that nobody reads ends the program by SIGPIPE, quietly.
 TEST(failing_write, broken_pipe_ends_by_sigpipe) {
     run_setup setup;

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +16,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -304,6 +310,20 @@ private:
 
 // --- The program ----------------------------------------------------------------------------
 
+// A seccomp filter under which close(STDOUT_FILENO) fails with EIO and leaves the descriptor
+// open; every other call goes through.
+constexpr sock_filter failing_stdout_close[] = {
+    BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_close, 0, 3),
+    BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),  // its low half
+    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, STDOUT_FILENO, 0, 1),
+    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EIO & SECCOMP_RET_DATA)),
+    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+};
+
 // Everything the child needs, made before the fork: after it only async-signal-safe calls.
 struct child_plan {
     std::vector<char*> argv;
@@ -311,7 +331,23 @@ struct child_plan {
     int stdin_fd;
     int stdout_fd;  // -1: leave descriptor 1 closed
     int stderr_fd;
+    bool stdout_close_fails;
 };
+
+template <std::size_t size>
+[[noreturn]] void child_failed(const char (&message)[size]) {
+    [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, message, size - 1);
+    ::_exit(127);
+}
+
+// Installs failing_stdout_close for the program; no_new_privs lets an unprivileged process do it.
+bool make_stdout_close_fail() {
+    sock_fprog program{};
+    program.len = static_cast<unsigned short>(std::size(failing_stdout_close));
+    program.filter = const_cast<sock_filter*>(failing_stdout_close);
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
 
 [[noreturn]] void become_quendral(const child_plan& plan) {
     ::dup2(plan.stdin_fd, STDIN_FILENO);
@@ -329,11 +365,14 @@ struct child_plan {
     sigemptyset(&no_signals);
     ::sigprocmask(SIG_SETMASK, &no_signals, nullptr);
 
+    if (::chdir(plan.directory) != 0) child_failed("run_quendral: cannot enter the run's directory\n");
+    // Last: the filter would also fail the child's own closes of standard output.
+    if (plan.stdout_close_fails && !make_stdout_close_fail()) {
+        child_failed("run_quendral: cannot install the seccomp filter\n");
+    }
     char* const no_environment[] = {nullptr};
-    if (::chdir(plan.directory) == 0) ::execve(QUENDRAL_BINARY, plan.argv.data(), no_environment);
-    static constexpr char message[] = "run_quendral: cannot start " QUENDRAL_BINARY "\n";
-    [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, message, sizeof message - 1);
-    ::_exit(127);
+    ::execve(QUENDRAL_BINARY, plan.argv.data(), no_environment);
+    child_failed("run_quendral: cannot start " QUENDRAL_BINARY "\n");
 }
 
 // Reads both pipes to their ends (a descriptor of -1 is none); false if the time ran out first.
@@ -379,7 +418,7 @@ run_outcome run_quendral(const file_pieces& content, const run_setup& setup) {
     std::vector<std::string> arguments = setup.arguments;
     arguments.insert(arguments.begin(), QUENDRAL_BINARY);
     const std::string directory_name = directory.path().string();
-    child_plan plan{{}, directory_name.c_str(), -1, -1, -1};
+    child_plan plan{{}, directory_name.c_str(), -1, -1, -1, setup.stdout_close_fails};
     for (std::string& argument : arguments) plan.argv.push_back(argument.data());
     plan.argv.push_back(nullptr);
 

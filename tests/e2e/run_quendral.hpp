@@ -56,6 +56,9 @@ struct run_setup {
     bool fifo_held_open = false;
     // foreign_symlink only: where tmpfile points, such as a file of the system.
     std::string link_target;
+    // close(2) of standard output fails with EIO, as on a file system (NFS, say) that reports
+    // a failed write only when the file is closed. A seccomp filter in the child does it.
+    bool stdout_close_fails = false;
 };
 
 struct run_outcome {
