@@ -1,8 +1,9 @@
 // quendral: the percent errors of a compared pair against a reference pair.
 //
 // Reads a1 a2 and then r1 r2 from ./tmpfile, prints 100 x (1 - a/r) for both positions as one
-// line of two exponent fields, and exits 0. Any failure prints nothing on standard output, one
-// diagnostic naming the failing statement on standard error, and exits 1.
+// line of two exponent fields, and exits 0. Any failure prints one diagnostic naming the failing
+// statement on standard error and exits 1. Standard output then holds nothing, or, where the
+// write of the line itself failed part way, the part that went in: it cannot be taken back.
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -123,6 +123,18 @@ TEST(failing_open, unreadable_file_is_locus_20) {
         fails_with(run_quendral(good_pair_file, setup), system_failure(20, open_failure, EACCES)));
 }
 
+// The program cannot take back what a device has taken: one that fills up part way through the
+// line keeps that part, and only the status and the diagnostic tell.
+TEST(failing_write, device_filling_part_way_keeps_part_of_the_line) {
+    run_setup setup;
+    setup.output = output_kind::file;
+    setup.file_size_limit = 16;
+    const run_outcome outcome = run_quendral(good_pair_file, setup);
+    EXPECT_TRUE(outcome.exited && outcome.exit_status == 1) << "status " << outcome.exit_status;
+    EXPECT_EQ(outcome.out, "    0.909091E+01");
+    EXPECT_EQ(outcome.err, system_failure(28, write_failure, EFBIG) + "\n");
+}
+
 // Some file systems, NFS among them, report a failed write only when the file is closed: the
 // line has gone out, but the run fails all the same, at the write's locus.
 TEST(failing_write, failed_close_of_standard_output_is_locus_28) {

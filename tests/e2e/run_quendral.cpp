@@ -193,6 +193,36 @@ private:
     fs::path path_;
 };
 
+// A file for the program's standard output, beside the run's directory, removed at the end.
+class output_file {
+public:
+    output_file() {
+        std::string name = (fs::temp_directory_path() / "quendral-e2e-out-XXXXXX").string();
+        fd_ = unique_fd(::mkostemp(name.data(), O_CLOEXEC));
+        check(fd_.get() >= 0, "mkostemp");
+        path_ = name;
+    }
+    output_file(const output_file&) = delete;
+    output_file& operator=(const output_file&) = delete;
+    ~output_file() {
+        std::error_code ignored;
+        fs::remove(path_, ignored);
+    }
+
+    [[nodiscard]] int fd() const { return fd_.get(); }
+    [[nodiscard]] std::string contents() const {
+        std::string bytes(static_cast<std::size_t>(fs::file_size(path_)), '\0');
+        check(::pread(fd_.get(), bytes.data(), bytes.size(), 0) ==
+                  static_cast<ssize_t>(bytes.size()),
+              "read the output file");
+        return bytes;
+    }
+
+private:
+    unique_fd fd_;
+    fs::path path_;
+};
+
 // --- What must not change -------------------------------------------------------------------
 
 struct directory_state {
@@ -332,6 +362,7 @@ struct child_plan {
     int stdout_fd;  // -1: leave descriptor 1 closed
     int stderr_fd;
     bool stdout_close_fails;
+    rlim_t file_size_limit;  // 0: none
 };
 
 template <std::size_t size>
@@ -364,8 +395,19 @@ bool make_stdout_close_fail() {
     sigset_t no_signals;
     sigemptyset(&no_signals);
     ::sigprocmask(SIG_SETMASK, &no_signals, nullptr);
+    if (plan.file_size_limit != 0) {
+        // Ignored, SIGXFSZ no longer ends the program: the write past the limit fails instead.
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        const rlimit limit{plan.file_size_limit, plan.file_size_limit};
+        if (::sigaction(SIGXFSZ, &ignore, nullptr) != 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            child_failed("run_quendral: cannot limit the file size\n");
+        }
+    }
 
-    if (::chdir(plan.directory) != 0) child_failed("run_quendral: cannot enter the run's directory\n");
+    if (::chdir(plan.directory) != 0) {
+        child_failed("run_quendral: cannot enter the run's directory\n");
+    }
     // Last: the filter would also fail the child's own closes of standard output.
     if (plan.stdout_close_fails && !make_stdout_close_fail()) {
         child_failed("run_quendral: cannot install the seccomp filter\n");
@@ -418,7 +460,13 @@ run_outcome run_quendral(const file_pieces& content, const run_setup& setup) {
     std::vector<std::string> arguments = setup.arguments;
     arguments.insert(arguments.begin(), QUENDRAL_BINARY);
     const std::string directory_name = directory.path().string();
-    child_plan plan{{}, directory_name.c_str(), -1, -1, -1, setup.stdout_close_fails};
+    child_plan plan{{},
+                    directory_name.c_str(),
+                    -1,
+                    -1,
+                    -1,
+                    setup.stdout_close_fails,
+                    static_cast<rlim_t>(setup.file_size_limit)};
     for (std::string& argument : arguments) plan.argv.push_back(argument.data());
     plan.argv.push_back(nullptr);
 
@@ -433,6 +481,8 @@ run_outcome run_quendral(const file_pieces& content, const run_setup& setup) {
         full_device = open_checked("/dev/full", O_WRONLY);
         plan.stdout_fd = full_device.get();
     }
+    std::optional<output_file> out_file;
+    if (setup.output == output_kind::file) plan.stdout_fd = out_file.emplace().fd();
     pipe_ends err_pipe = make_pipe();
     plan.stdin_fd = null_input.get();
     plan.stderr_fd = err_pipe.write.get();
@@ -463,6 +513,7 @@ run_outcome run_quendral(const file_pieces& content, const run_setup& setup) {
         check(::wait4(child, &status, 0, &usage) == child, "wait4");
         record_status(status, usage, outcome);
     }
+    if (out_file) outcome.out = out_file->contents();
     expect_untouched(directory.path(), setup, content, before);
     return outcome;
 }

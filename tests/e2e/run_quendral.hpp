@@ -41,6 +41,7 @@ enum class output_kind {
     full_device,  // /dev/full
     closed,       // descriptor 1 is not open
     broken_pipe,  // a pipe whose read end was closed before the program started
+    file,         // a regular file outside the run's directory, read back into run_outcome::out
 };
 
 struct run_setup {
@@ -59,10 +60,14 @@ struct run_setup {
     // close(2) of standard output fails with EIO, as on a file system (NFS, say) that reports
     // a failed write only when the file is closed. A seccomp filter in the child does it.
     bool stdout_close_fails = false;
+    // The largest file the program may write (RLIMIT_FSIZE), 0 for no limit. SIGXFSZ is
+    // ignored, so a write past it goes in as far as the limit and the next one fails with
+    // EFBIG: a device that fills up part way through a write.
+    std::size_t file_size_limit = 0;
 };
 
 struct run_outcome {
-    std::string out;  // empty unless the output was captured
+    std::string out;  // empty unless the output was captured or a file
     std::string err;
     bool exited = false;  // false when a signal ended the program
     int exit_status = -1;
