@@ -34,7 +34,11 @@ diagnostic& diagnostic::quoted(std::string_view bytes, bool truncated) {
     text("\"");
     for (const char byte : bytes) {
         const auto code = static_cast<unsigned char>(byte);
-        if (code >= 0x20 && code < 0x7f) {
+        if (byte == '\\' || byte == '"') {
+            // Escaped as well, so that each quote reads back as one byte sequence only.
+            const char escaped[] = {'\\', byte};
+            text({escaped, sizeof escaped});
+        } else if (code >= 0x20 && code < 0x7f) {
             text({&byte, 1});
         } else {
             const char escaped[] = {'\\', 'x', hex[code >> 4], hex[code & 0xf]};

@@ -5,7 +5,8 @@
 //
 // built in a fixed buffer and written with one write(2). Text taken from the pair file is
 // quoted with every byte outside printable ASCII written as \xHH, so no control byte of the
-// file ever reaches the terminal.
+// file ever reaches the terminal, and a backslash and a double quote as \\ and \", so that a
+// quote reads back as one byte sequence only.
 
 #include <cstddef>
 #include <cstdint>

@@ -93,6 +93,20 @@ INSTANTIATE_TEST_SUITE_P(
             R"(quendral:21: tmpfile:1:1: unexpected character in number: "1\x0b2")")),
     row_name{});
 
+// A backslash and a double quote are escaped too, so that a quote reads back as one byte
+// sequence only: the four characters \x1b are not the byte ESC. The cut still counts bytes of
+// the file.
+INSTANTIATE_TEST_SUITE_P(
+    escapes_in_quotes, hostile_run,
+    ::testing::Values(
+        bad("backslash_text", "\\x1b 2\n"s, R"(quendral:21: tmpfile:1:1: not a number: "\\x1b")"),
+        bad("quote_after_digits", "1\" 2\n"s,
+            R"(quendral:21: tmpfile:1:1: unexpected character in number: "1\"")"),
+        bad("quoted_word", "1 \"2\"\n"s, R"(quendral:21: tmpfile:1:3: not a number: "\"2\"")"),
+        bad("long_quote_run", "1 2\n"s + std::string(50, '"') + "\n",
+            "quendral:22: tmpfile:2:1: not a number: \"" + repeated("\\\"", 40) + "\"...")),
+    row_name{});
+
 // CR LF ends a line as LF does; a CR anywhere else is an ordinary byte, and a bad one.
 INSTANTIATE_TEST_SUITE_P(
     carriage_returns, hostile_run,

@@ -49,13 +49,27 @@ TEST_P(quoting, escapes_all_but_printable_ascii) {
     EXPECT_EQ(message.line(), "quendral:21: "s.append(c.quoted));
 }
 
+// The cut counts bytes of the file, not of the quote: 40 quote marks are 80 bytes quoted.
+std::string quoted_forty_quotes() {
+    std::string quote = "\"";
+    for (int i = 0; i < 40; ++i) quote += "\\\"";
+    return quote + "\"...";
+}
+const std::string forty_quotes_quoted = quoted_forty_quotes();
+
 INSTANTIATE_TEST_SUITE_P(
     texts, quoting,
     testing::Values(
         quote_case{"plain", "1.0x", false, R"("1.0x")"},
         quote_case{"empty", "", false, R"("")"},
         quote_case{"printable_ends", " ~", false, R"(" ~")"},
-        quote_case{"quote_and_backslash_as_they_are", R"(a"b\)", false, R"("a"b\")"},
+        quote_case{"quote_escaped", R"(a"b)", false, R"("a\"b")"},
+        quote_case{"backslash_escaped", R"(a\b)", false, R"("a\\b")"},
+        // Each quote maps back to one byte sequence: the text \x1b is not the byte ESC.
+        quote_case{"backslash_x_text_unlike_the_byte", R"(\x1b)", false, R"("\\x1b")"},
+        quote_case{"esc_byte_unlike_the_text", "\x1b", false, R"("\x1b")"},
+        quote_case{"quote_and_backslash_at_the_end", R"(1\")", false, R"("1\\\"")"},
+        quote_case{"forty_quotes_truncated", std::string(40, '"'), true, forty_quotes_quoted},
         quote_case{"nul", "\0"s, false, R"("\x00")"},
         quote_case{"below_blank", "\x1f", false, R"("\x1f")"},
         quote_case{"delete", "\x7f", false, R"("\x7f")"},
