@@ -113,12 +113,15 @@ INSTANTIATE_TEST_SUITE_P(
                                    "quendral:21: tmpfile:1:1: not a number: \"x\""}),
     row_name{});
 
+// Root reads a file of mode 000 all the same; run as root, the harness runs the program as the
+// user nobody.
 TEST(failing_open, unreadable_file_is_locus_20) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "running as root, which reads a file of mode 000 all the same";
+    if (!can_run_unprivileged()) {
+        GTEST_SKIP() << "running as root, and there is no user nobody to run the program as";
     }
     run_setup setup;
     setup.file = pair_file_kind::unreadable;
+    setup.unprivileged = true;
     EXPECT_TRUE(
         fails_with(run_quendral(good_pair_file, setup), system_failure(20, open_failure, EACCES)));
 }

@@ -6,7 +6,9 @@
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/resource.h>
@@ -22,6 +24,7 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -340,6 +343,23 @@ private:
 
 // --- The program ----------------------------------------------------------------------------
 
+// Who the program runs as when it is to run without root's privileges.
+struct unprivileged_user {
+    uid_t uid;
+    gid_t gid;
+};
+
+std::optional<unprivileged_user> find_unprivileged_user() {
+    passwd entry{};
+    passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwnam_r("nobody", &entry, buffer.data(), buffer.size(), &found) != 0 ||
+        found == nullptr || entry.pw_uid == 0) {
+        return std::nullopt;
+    }
+    return unprivileged_user{entry.pw_uid, entry.pw_gid};
+}
+
 // A seccomp filter under which close(STDOUT_FILENO) fails with EIO and leaves the descriptor
 // open; every other call goes through.
 constexpr sock_filter failing_stdout_close[] = {
@@ -363,6 +383,8 @@ struct child_plan {
     int stderr_fd;
     bool stdout_close_fails;
     rlim_t file_size_limit;  // 0: none
+    const char* program;
+    std::optional<unprivileged_user> user;  // whom to become, if anyone
 };
 
 template <std::size_t size>
@@ -405,6 +427,11 @@ bool make_stdout_close_fail() {
         }
     }
 
+    // Groups first: once the user is gone, so is the right to change them.
+    if (plan.user && (::setgroups(0, nullptr) != 0 || ::setgid(plan.user->gid) != 0 ||
+                      ::setuid(plan.user->uid) != 0)) {
+        child_failed("run_quendral: cannot drop root's privileges\n");
+    }
     if (::chdir(plan.directory) != 0) {
         child_failed("run_quendral: cannot enter the run's directory\n");
     }
@@ -413,7 +440,7 @@ bool make_stdout_close_fail() {
         child_failed("run_quendral: cannot install the seccomp filter\n");
     }
     char* const no_environment[] = {nullptr};
-    ::execve(QUENDRAL_BINARY, plan.argv.data(), no_environment);
+    ::execve(plan.program, plan.argv.data(), no_environment);
     child_failed("run_quendral: cannot start " QUENDRAL_BINARY "\n");
 }
 
@@ -451,11 +478,36 @@ void record_status(int status, const rusage& usage, run_outcome& outcome) {
     outcome.peak_rss_kib = usage.ru_maxrss;
 }
 
+// What it takes to run the program as another user: the run's directory open to all, and a
+// copy of the program where that user can reach it, whatever the folders above the build allow.
+fs::path make_reachable(const run_directory& directory, const run_directory& program_directory) {
+    const auto open_to_all = fs::perms::owner_all | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec;
+    fs::permissions(directory.path(), open_to_all);
+    fs::permissions(program_directory.path(), open_to_all);
+    const fs::path program = program_directory.path() / "quendral";
+    fs::copy_file(QUENDRAL_BINARY, program);
+    fs::permissions(program, open_to_all);
+    return program;
+}
+
 }  // namespace
+
+bool can_run_unprivileged() { return ::geteuid() != 0 || find_unprivileged_user().has_value(); }
 
 run_outcome run_quendral(const file_pieces& content, const run_setup& setup) {
     const run_directory directory;
     place_pair_file(directory.path(), setup, content);
+
+    std::optional<unprivileged_user> user;
+    std::optional<run_directory> program_directory;
+    std::string program = QUENDRAL_BINARY;
+    if (setup.unprivileged && ::geteuid() == 0) {
+        user = find_unprivileged_user();
+        if (!user) throw std::runtime_error("no user nobody to run quendral as");
+        program = make_reachable(directory, program_directory.emplace()).string();
+    }
 
     std::vector<std::string> arguments = setup.arguments;
     arguments.insert(arguments.begin(), QUENDRAL_BINARY);
@@ -466,7 +518,9 @@ run_outcome run_quendral(const file_pieces& content, const run_setup& setup) {
                     -1,
                     -1,
                     setup.stdout_close_fails,
-                    static_cast<rlim_t>(setup.file_size_limit)};
+                    static_cast<rlim_t>(setup.file_size_limit),
+                    program.c_str(),
+                    user};
     for (std::string& argument : arguments) plan.argv.push_back(argument.data());
     plan.argv.push_back(nullptr);
 

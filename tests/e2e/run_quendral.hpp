@@ -64,7 +64,15 @@ struct run_setup {
     // ignored, so a write past it goes in as far as the limit and the next one fails with
     // EFBIG: a device that fills up part way through a write.
     std::size_t file_size_limit = 0;
+    // When this process is root, the program runs as the user nobody instead, so that file
+    // permissions bind it (root reads a file of mode 000 all the same). The run's directory and
+    // a copy of the program are made reachable for that user.
+    bool unprivileged = false;
 };
+
+// False where run_setup::unprivileged cannot be met: this process is root and the system has
+// no user nobody to run the program as.
+[[nodiscard]] bool can_run_unprivileged();
 
 struct run_outcome {
     std::string out;  // empty unless the output was captured or a file
