@@ -35,7 +35,8 @@ enum locus : int {
     write_report = 28,
 };
 
-constexpr const char* pair_file_name = "tmpfile";
+// The one spelling of the pair file's name, for the open and for every diagnostic.
+constexpr char pair_file_name[] = "tmpfile";
 constexpr int failure_status = 1;
 
 [[noreturn]] void fail(const diagnostic& message) {
@@ -43,12 +44,13 @@ constexpr int failure_status = 1;
     std::_Exit(failure_status);
 }
 
-[[noreturn]] void fail_system(int locus_line, std::string_view what, int error) {
-    fail(diagnostic(locus_line).text(what).text(": ").text(std::strerror(error)));
+// `message` says what failed; the system's reason follows.
+[[noreturn]] void fail_system(diagnostic message, int error) {
+    fail(message.text(": ").text(std::strerror(error)));
 }
 
 [[noreturn]] void fail_open(int error) {
-    fail_system(open_pair_file, "cannot open tmpfile", error);
+    fail_system(diagnostic(open_pair_file).text("cannot open ").text(pair_file_name), error);
 }
 
 int open_for_reading() {
@@ -84,7 +86,8 @@ void read_pair(quendral::pair_stream& stream, std::span<double, 2> pair, int loc
     if (result.failure == quendral::read_failure::none) return;
     if (quendral::is_value_error(result.failure)) {
         fail(diagnostic(locus_line)
-                 .text("tmpfile:")
+                 .text(pair_file_name)
+                 .text(":")
                  .number(result.where.line)
                  .text(":")
                  .number(result.where.column)
@@ -95,13 +98,15 @@ void read_pair(quendral::pair_stream& stream, std::span<double, 2> pair, int loc
     }
     if (result.failure == quendral::read_failure::read_error) {
         fail(diagnostic(locus_line)
-                 .text("tmpfile: cannot read the ")
+                 .text(pair_file_name)
+                 .text(": cannot read the ")
                  .text(name)
                  .text(": ")
                  .text(std::strerror(result.system_errno)));
     }
     fail(diagnostic(locus_line)
-             .text("tmpfile: end of file before the ")
+             .text(pair_file_name)
+             .text(": end of file before the ")
              .text(name)
              .text(" was complete (the read began on line ")
              .number(result.start_line)
@@ -123,7 +128,9 @@ int main(int /*argc*/, char** /*argv*/) {
         read_pair(stream, compared, read_compared_pair, "compared pair");
         read_pair(stream, reference, read_reference_pair, "reference pair");
     }
-    if (::close(fd) != 0) fail_system(close_pair_file, "cannot close tmpfile", errno);
+    if (::close(fd) != 0) {
+        fail_system(diagnostic(close_pair_file).text("cannot close ").text(pair_file_name), errno);
+    }
 
     const double p1 = quendral::percent_error(compared[0], reference[0]);
     const double p2 = quendral::percent_error(compared[1], reference[1]);
@@ -131,6 +138,8 @@ int main(int /*argc*/, char** /*argv*/) {
     int error = quendral::write_all(STDOUT_FILENO, quendral::report_line(p1, p2));
     // Some file systems, NFS among them, report a failed write only when the file is closed.
     if (error == 0 && ::close(STDOUT_FILENO) != 0) error = errno;
-    if (error != 0) fail_system(write_report, "cannot write the report line", error);
+    if (error != 0) {
+        fail_system(diagnostic(write_report).text("cannot write the report line"), error);
+    }
     return 0;
 }
