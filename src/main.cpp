@@ -26,7 +26,10 @@ namespace {
 
 using quendral::diagnostic;
 
-// The statements of a run, by the line numbers that diagnostics name.
+// The steps of a run that can fail, by the number that their diagnostics name
+// ("quendral:<locus>: ..."). The numbers are a fixed part of the program's output, which
+// callers match on: they are not line numbers of this file, and stay as they are when it
+// changes.
 enum locus : int {
     open_pair_file = 20,
     read_compared_pair = 21,
