@@ -1,6 +1,7 @@
 # The Debian package: `cpack -G DEB` in a build directory makes quendral_<version>_<arch>.deb,
 # holding /usr/bin/quendral, its manual page and the copyright and changelog under
-# /usr/share/doc/quendral, and a lintian override for the statically linked program.
+# /usr/share/doc/quendral, and a lintian override for the statically linked program (a static
+# PIE, which lintian takes for a shared library).
 
 set(QUENDRAL_PACKAGE_CONTACT
     "quendral maintainers <maintainers@users.noreply.c-seed-8e32cc93.example>"
@@ -10,6 +11,14 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_CONTACT "${QUENDRAL_PACKAGE_CONTACT}")
 set(CPACK_STRIP_FILES ON)
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
+
+# Reproducible: every time stamp in the package is SOURCE_DATE_EPOCH, which cpack sets as it
+# starts (cmake/package_time.cmake.in); the program is stripped and holds no build path, and the
+# compressed pages carry no time.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/package_time.cmake.in
+  ${PROJECT_BINARY_DIR}/CPackPackageTime.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackPackageTime.cmake)
 
 # What `cmake --install` lays out, and the files only the package has.
 set(CPACK_INSTALL_CMAKE_PROJECTS
