@@ -34,7 +34,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 tmpfile in the current directory and prints both percent errors,
 100 x (1 - compared / reference), as one line of two 16-column exponent fields.
 It takes no options and is meant to be called from scripts.")
-# Depends: from the libraries the binary links, as dpkg-shlibdeps (dpkg-dev) finds them.
+# Depends: none, since the Release program is a static PIE and links no library. Should it be
+# linked dynamically (QUENDRAL_STATIC=OFF), dpkg-shlibdeps (dpkg-dev) works them out.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
