@@ -9,8 +9,8 @@
 # - position-independent code, so the program can be loaded at a random address;
 # - full RELRO (relocations done at start, then read-only) and a stack that is not executable.
 #
-# The program itself is linked in quendral_link_program() below: as a static PIE in Release, a
-# dynamic PIE otherwise.
+# The program itself is linked by quendral_link_program() below: as a static PIE where
+# QUENDRAL_STATIC says so (the release and ci presets), a dynamic PIE otherwise.
 
 add_library(quendral_hardening INTERFACE)
 target_compile_options(quendral_hardening INTERFACE
@@ -19,10 +19,10 @@ target_compile_options(quendral_hardening INTERFACE
 target_link_options(quendral_hardening INTERFACE
   -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)
 
-# A static PIE relocates itself before main, one pointer at a time; with 1,700 relative
-# relocations that took as long as the rest of a run. Packed relative relocations (DT_RELR) make
-# that a few bitmaps. Both binutils and glibc (2.36 on) must support them, so the test runs a
-# static PIE linked this way.
+# A static PIE relocates itself before main, one pointer at a time, and for this program that
+# costs more than the rest of the run (BENCHMARKS.md has the figures). Packed relative
+# relocations (DT_RELR) turn the table into bitmaps, a third cheaper to apply. Both binutils and
+# glibc (2.36 on) must support them, so the test runs a static PIE linked this way.
 include(CheckCXXSourceRuns)
 set(CMAKE_REQUIRED_FLAGS -fPIE)
 set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie -Wl,-z,pack-relative-relocs)
