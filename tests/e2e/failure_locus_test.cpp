@@ -141,6 +141,9 @@ TEST(failing_write, device_filling_part_way_keeps_part_of_the_line) {
 // Some file systems, NFS among them, report a failed write only when the file is closed: the
 // line has gone out, but the run fails all the same, at the write's locus.
 TEST(failing_write, failed_close_of_standard_output_is_locus_28) {
+    if (!can_fail_stdout_close()) {
+        GTEST_SKIP() << "the seccomp filter that fails close(2) does not know this target's ABI";
+    }
     run_setup setup;
     setup.stdout_close_fails = true;
     const run_outcome outcome = run_quendral(good_pair_file, setup);

@@ -360,11 +360,23 @@ std::optional<unprivileged_user> find_unprivileged_user() {
     return unprivileged_user{entry.pw_uid, entry.pw_gid};
 }
 
+// The audit architecture of this build's system calls, which the filter below checks: the same
+// call number names another call under another ABI. Only little-endian targets are listed, as
+// the filter reads the low half of the first argument at the start of its 64 bits.
+#if defined(__x86_64__) && !defined(__ILP32__)
+#define QUENDRAL_AUDIT_ARCH AUDIT_ARCH_X86_64
+#elif defined(__aarch64__) && !defined(__AARCH64EB__)
+#define QUENDRAL_AUDIT_ARCH AUDIT_ARCH_AARCH64
+#elif defined(__riscv) && __riscv_xlen == 64
+#define QUENDRAL_AUDIT_ARCH AUDIT_ARCH_RISCV64
+#endif
+
+#ifdef QUENDRAL_AUDIT_ARCH
 // A seccomp filter under which close(STDOUT_FILENO) fails with EIO and leaves the descriptor
 // open; every other call goes through.
 constexpr sock_filter failing_stdout_close[] = {
     BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, QUENDRAL_AUDIT_ARCH, 1, 0),
     BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
     BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_close, 0, 3),
@@ -373,6 +385,7 @@ constexpr sock_filter failing_stdout_close[] = {
     BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EIO & SECCOMP_RET_DATA)),
     BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
 };
+#endif
 
 // Everything the child needs, made before the fork: after it only async-signal-safe calls.
 struct child_plan {
@@ -395,11 +408,15 @@ template <std::size_t size>
 
 // Installs failing_stdout_close for the program; no_new_privs lets an unprivileged process do it.
 bool make_stdout_close_fail() {
+#ifndef QUENDRAL_AUDIT_ARCH
+    return false;
+#else
     sock_fprog program{};
     program.len = static_cast<unsigned short>(std::size(failing_stdout_close));
     program.filter = const_cast<sock_filter*>(failing_stdout_close);
     return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+#endif
 }
 
 [[noreturn]] void become_quendral(const child_plan& plan) {
@@ -493,6 +510,14 @@ fs::path make_reachable(const run_directory& directory, const run_directory& pro
 }
 
 }  // namespace
+
+bool can_fail_stdout_close() {
+#ifdef QUENDRAL_AUDIT_ARCH
+    return true;
+#else
+    return false;
+#endif
+}
 
 bool can_run_unprivileged() { return ::geteuid() != 0 || find_unprivileged_user().has_value(); }
 

@@ -73,6 +73,8 @@ struct run_setup {
 // False where run_setup::unprivileged cannot be met: this process is root and the system has
 // no user nobody to run the program as.
 [[nodiscard]] bool can_run_unprivileged();
+// Whether stdout_close_fails works on this target: its seccomp filter knows the system call ABI.
+[[nodiscard]] bool can_fail_stdout_close();
 
 struct run_outcome {
     std::string out;  // empty unless the output was captured or a file
