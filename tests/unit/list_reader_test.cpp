@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "list_reader.hpp"
+#include "model_reader.hpp"
 #include "pair_file.hpp"
 
 namespace quendral {
@@ -139,6 +140,23 @@ TEST_P(list_read, outcome_is_the_same_for_every_chunk_size) {
         SCOPED_TRACE("second read");
         expect_outcome(read_list(*file.stream, second), second, *c.second);
     }
+}
+
+// The slow model of the reader meets the same table. It knows no read errors, so the rows of a
+// failing read(2) are the reader's alone.
+TEST_P(list_read, model_reader_gives_the_same_outcome) {
+    const reader_case& c = GetParam();
+    if (c.error_at_end != 0) return;
+    test::model_reader model(c.bytes);
+    std::array<double, 2> first{untouched, untouched};
+    {
+        SCOPED_TRACE("first read");
+        expect_outcome(model.read(first), first, c.first);
+    }
+    if (!c.second) return;
+    std::array<double, 2> second{untouched, untouched};
+    SCOPED_TRACE("second read");
+    expect_outcome(model.read(second), second, *c.second);
 }
 
 std::string case_name(const testing::TestParamInfo<reader_case>& info) { return info.param.name; }

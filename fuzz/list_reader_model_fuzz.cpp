@@ -1,0 +1,142 @@
+// The list reader against its slow model (tests/support/model_reader), over arbitrary bytes.
+// Both make the two reads of a run, the second only after the first succeeded; every read must
+// agree on its failure, its first line, the position and quote of a value error, the values bit
+// for bit, and where the next read starts.
+//
+// The reader gets its bytes in pieces of 1, 7 and 4,096 bytes, of one byte less and one more
+// than its buffer, and all at once; then again behind a padding line that one read takes, so
+// that the buffer's edge falls in the middle of the data. The model reads the same bytes.
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "fuzz_check.hpp"
+#include "list_reader.hpp"
+#include "memory_source.hpp"
+#include "model_reader.hpp"
+#include "pair_stream.hpp"
+
+namespace {
+
+using quendral::read_failure;
+using quendral::read_result;
+using quendral::test::memory_source;
+using quendral::test::model_reader;
+
+// What an item holds before a read; an item that still holds it was left without a value.
+constexpr std::uint64_t untouched_bits = 0x7ff8'0000'dead'beefu;
+
+struct read_outcome {
+    read_result result{};
+    std::array<std::uint64_t, 2> items{};
+    quendral::text_position after{};  // where the next read starts
+};
+
+template <class Reader>
+read_outcome read_once(Reader& reader) {
+    std::array<double, 2> items{};
+    items.fill(std::bit_cast<double>(untouched_bits));
+    read_outcome outcome;
+    outcome.result = reader.read(items);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        outcome.items[i] = std::bit_cast<std::uint64_t>(items[i]);
+    }
+    outcome.after = reader.position();
+    return outcome;
+}
+
+// The real reader behind the model's interface.
+class stream_reader {
+public:
+    explicit stream_reader(quendral::byte_source& source) : stream_(source) {}
+    read_result read(std::span<double> items) { return quendral::read_list(stream_, items); }
+    [[nodiscard]] quendral::text_position position() const { return stream_.position(); }
+
+private:
+    quendral::pair_stream stream_;
+};
+
+bool is_value_error(read_failure failure) {
+    return failure != read_failure::none && failure != read_failure::end_of_file &&
+           failure != read_failure::read_error;
+}
+
+bool same(const read_outcome& a, const read_outcome& b) {
+    const read_result& x = a.result;
+    const read_result& y = b.result;
+    if (x.failure != y.failure || x.start_line != y.start_line ||
+        x.system_errno != y.system_errno) {
+        return false;
+    }
+    if (is_value_error(x.failure)) {
+        return x.where.line == y.where.line && x.where.column == y.where.column &&
+               x.text.size == y.text.size && x.text.truncated == y.text.truncated &&
+               std::memcmp(x.text.bytes, y.text.bytes, x.text.size) == 0;
+    }
+    if (x.failure != read_failure::none) return true;
+    return a.items == b.items && a.after.line == b.after.line && a.after.column == b.after.column;
+}
+
+// `reads_before` reads first, which must succeed; then the two reads of a run.
+template <class Reader>
+void compare_runs(Reader& reader, model_reader& model, std::size_t reads_before, const char* what) {
+    for (std::size_t i = 0; i < reads_before; ++i) {
+        const read_outcome real = read_once(reader);
+        FUZZ_CHECK(real.result.failure == read_failure::none && same(real, read_once(model)),
+                   "a padding read failed");
+    }
+    for (int read = 0; read < 2; ++read) {
+        const read_outcome real = read_once(reader);
+        const read_outcome modelled = read_once(model);
+        if (!same(real, modelled)) {
+            std::fprintf(stderr,
+                         "%s, read %d: reader failure %d line %llu:%llu, model %d %llu:%llu\n",
+                         what, read + 1, static_cast<int>(real.result.failure),
+                         static_cast<unsigned long long>(real.result.where.line),
+                         static_cast<unsigned long long>(real.result.where.column),
+                         static_cast<int>(modelled.result.failure),
+                         static_cast<unsigned long long>(modelled.result.where.line),
+                         static_cast<unsigned long long>(modelled.result.where.column));
+            FUZZ_CHECK(false, "the reader and its model differ");
+        }
+        if (real.result.failure != read_failure::none) return;
+    }
+}
+
+void compare(std::string_view data, std::size_t piece, std::size_t reads_before, const char* what) {
+    memory_source source(data, piece);
+    stream_reader reader(source);
+    model_reader model(data);
+    compare_runs(reader, model, reads_before, what);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    const std::string_view data(reinterpret_cast<const char*>(bytes), size);
+    constexpr std::size_t buffer = quendral::pair_stream::buffer_size;
+    constexpr std::array<std::size_t, 6> pieces = {1,          7,          4096,
+                                                   buffer - 1, buffer + 1, memory_source::whole};
+
+    for (const std::size_t piece : pieces) compare(data, piece, 0, "plain");
+
+    // A line "0 0", blanks and a newline before the data put its middle at the buffer's edge.
+    constexpr std::size_t padding_read = 4;  // "0 0" and its newline
+    const std::size_t edge = std::min(size / 2, buffer - padding_read);
+    std::string padded = "0 0";
+    padded.append(buffer - padding_read - edge, ' ');
+    padded += '\n';
+    padded.append(data);
+    for (const std::size_t piece : pieces) {
+        if (piece > 1) compare(padded, piece, 1, "behind a padding line");
+    }
+    return 0;
+}
