@@ -32,10 +32,10 @@ struct text_position {
 
 class pair_stream {
 public:
-    // A gigabyte reads as fast through 16, 32 or 64 KiB (the copy out of the page cache
-    // dominates), but on a large file the whole buffer adds to the peak resident size, which
-    // is to stay under 1 MiB and is about 0.9 MiB for the statically linked program alone.
-    static constexpr std::size_t buffer_size = std::size_t{32} * 1024;
+    // Larger reads make a large file cheaper to read, but the whole buffer adds to the peak
+    // resident size, which is to stay within 1 MiB: this is the largest size that keeps it
+    // there with room to spare (BENCHMARKS.md, "The read size").
+    static constexpr std::size_t buffer_size = std::size_t{96} * 1024;
     static constexpr int end = -1;  // what peek() gives past the last byte
 
     explicit pair_stream(byte_source& source) : source_(source) {}
