@@ -39,48 +39,20 @@ void pair_stream::take_newline() {
 }
 
 void pair_stream::skip_blank_blocks() {
-    // A carriage return is a line end only with a newline after it, so a block is tested with
-    // the byte that follows it in view.
-    constexpr std::size_t block = run_block;
-    std::size_t at = next_;
-    std::size_t last_block_with_newline = 0;
-    std::uint64_t newlines = 0;
-    while (limit_ - at > block) {
-        const char* const bytes = buffer_.data() + at;
-        unsigned char blanks = 0;
-        unsigned char block_newlines = 0;
-        for (std::size_t k = 0; k < block; ++k) {
-            // Bitwise operators, not && and ||: a branch in the body would keep it scalar.
-            const char c = bytes[k];
-            const bool newline = c == '\n';
-            const bool crlf = (c == '\r') & (bytes[k + 1] == '\n');
-            const bool blank = (c == ' ') | (c == '\t') | newline | crlf;
-            blanks = static_cast<unsigned char>(blanks + blank);
-            block_newlines = static_cast<unsigned char>(block_newlines + newline);
-        }
-        if (blanks != block) break;
-        if (block_newlines != 0) {
-            newlines += block_newlines;
-            last_block_with_newline = at;
-        }
-        at += block;
+    const blank_blocks run = leading_blank_blocks({buffer_.data() + next_, limit_ - next_});
+    if (run.newlines != 0) {
+        line_ += run.newlines;
+        line_offset_ = buffer_offset_ + next_ + run.after_newline;
     }
-    if (newlines != 0) {
-        std::size_t last_newline = last_block_with_newline + block - 1;
-        while (buffer_[last_newline] != '\n') --last_newline;
-        line_ += newlines;
-        line_offset_ = buffer_offset_ + last_newline + 1;
-    }
-    next_ = at;
+    next_ += run.length;
 }
 
 void pair_stream::skip_blanks_and_line_ends() {
     // Most runs are a byte or two, and a block test would only cost them time; a run that has
     // gone on for a while is likely long, and from then on it goes a block at a time.
-    constexpr unsigned bytes_before_blocks = 16;
-    unsigned run = 0;
+    std::size_t run = 0;
     for (;; ++run) {
-        if (run == bytes_before_blocks) {
+        if (run == short_run) {
             skip_blank_blocks();
             run = 0;
         }
@@ -110,13 +82,12 @@ void pair_stream::skip_rest_of_line() {
             }
             return;
         }
-        const void* newline = std::memchr(bytes.data(), '\n', bytes.size());
-        if (newline != nullptr) {
-            next_ += static_cast<std::size_t>(static_cast<const char*>(newline) - bytes.data());
+        const std::size_t length = bytes_before_newline({bytes.data(), bytes.size()});
+        next_ += length;
+        if (length < bytes.size()) {
             take_newline();
             return;
         }
-        next_ = limit_;
     }
 }
 
