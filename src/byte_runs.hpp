@@ -8,13 +8,14 @@
 // while whole blocks pass; then byte by byte again. A block is eight 16-byte vectors, compared
 // with the vector extensions of GCC and clang, which lower them to whatever vector instructions
 // the target has (SSE2 on every x86-64, NEON on AArch64) or else to word-wide integer code.
-// Each byte class is written once, as a generic lambda that takes a byte or a vector alike.
+// Each byte class is written once, for a byte and a vector alike.
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 namespace quendral {
 
@@ -87,6 +88,24 @@ inline std::uint64_t sum_of_bytes(lane counts) {
 
 inline constexpr std::size_t short_run = 16;
 
+// '0' to '9'. It takes any integer, so that a peek()'s `end` is no digit, or a lane of bytes,
+// for which it gives a lane's comparison.
+template <class Byte>
+auto is_digit(Byte c) {
+    if constexpr (std::is_integral_v<Byte>) {
+        return static_cast<unsigned>(c) - '0' < 10u;
+    } else {
+        return static_cast<Byte>(c - '0') < 10;
+    }
+}
+
+// The complement of a byte class's answer, for a byte or a lane.
+inline bool outside(bool in_class) { return !in_class; }
+template <class Mask>
+byte_scan::lane outside(Mask in_class) {
+    return ~byte_scan::as_lane(in_class);
+}
+
 // The number of bytes before the first one in `stop_class`: a byte (as an unsigned char) or a
 // lane in, true or a lane's comparison out.
 template <class StopClass>
@@ -118,21 +137,16 @@ std::size_t bytes_before(std::string_view bytes, StopClass stop_class) {
     return at;
 }
 
-// The byte classes that end a run.
-inline constexpr auto not_digit = [](auto c) { return static_cast<decltype(c)>(c - '0') > 9; };
-inline constexpr auto not_zero = [](auto c) { return c != '0'; };
-inline constexpr auto is_newline = [](auto c) { return c == '\n'; };
-
 inline std::size_t digit_run_length(std::string_view bytes) {
-    return bytes_before(bytes, not_digit);
+    return bytes_before(bytes, [](auto c) { return outside(is_digit(c)); });
 }
 
 inline std::size_t zero_run_length(std::string_view digits) {
-    return bytes_before(digits, not_zero);
+    return bytes_before(digits, [](auto c) { return c != '0'; });
 }
 
 inline std::size_t bytes_before_newline(std::string_view bytes) {
-    return bytes_before(bytes, is_newline);
+    return bytes_before(bytes, [](auto c) { return c == '\n'; });
 }
 
 // Whole blocks of blanks and line ends at the start of some bytes.
