@@ -77,20 +77,25 @@ struct item_token {
     double value;
 };
 
-// Digits before any decimal point; `count` gets their value as a whole number, saturated.
-bool scan_integer_digits(token_scanner& token, decimal_normaliser& number, std::uint64_t& count) {
+// The digits before any decimal point, fed to `number`.
+struct integer_digits {
+    bool any;
+    std::uint64_t value;  // as a whole number, saturated: a repeat count
+};
+
+integer_digits scan_integer_digits(token_scanner& token, decimal_normaliser& number) {
     constexpr std::uint64_t count_cap = std::numeric_limits<std::uint32_t>::max();
-    bool any = false;
-    count = 0;
+    integer_digits digits{false, 0};
     for (std::string_view run = token.digit_run(); !run.empty(); run = token.digit_run()) {
         number.add_integer_digits(run);
-        for (std::size_t i = 0; i < run.size() && count < count_cap; ++i) {
-            count = std::min(count * 10 + static_cast<std::uint64_t>(run[i] - '0'), count_cap);
+        for (std::size_t i = 0; i < run.size() && digits.value < count_cap; ++i) {
+            digits.value =
+                std::min(digits.value * 10 + static_cast<std::uint64_t>(run[i] - '0'), count_cap);
         }
-        any = true;
+        digits.any = true;
         token.take(run);
     }
-    return any;
+    return digits;
 }
 
 // Takes the letters of `word`, in any case; false at the first that differs.
@@ -160,8 +165,7 @@ read_failure scan_value(token_scanner& token, double& value) {
     if (!is_sign(first) && !is_digit(c) && c != '.') return read_failure::not_a_number;
 
     decimal_normaliser number;
-    std::uint64_t unused_count = 0;
-    const bool have_digits = scan_integer_digits(token, number, unused_count);
+    const bool have_digits = scan_integer_digits(token, number).any;
     return finish_number(token, number, negative, have_digits, value);
 }
 
@@ -172,8 +176,7 @@ read_failure scan_item(token_scanner& token, item_token& item) {
 
     // Unsigned digits may be a repeat count; only the byte after them tells.
     decimal_normaliser number;
-    std::uint64_t count = 0;
-    scan_integer_digits(token, number, count);
+    const std::uint64_t count = scan_integer_digits(token, number).value;
     if (token.peek() != '*') return finish_number(token, number, false, true, item.value);
     token.take();
     if (count == 0) return read_failure::zero_repeat_count;
