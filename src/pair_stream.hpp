@@ -11,19 +11,9 @@
 #include <cstdint>
 #include <span>
 
+#include "byte_source.hpp"
+
 namespace quendral {
-
-// Where the stream's bytes come from.
-class byte_source {
-public:
-    byte_source() = default;
-    byte_source(const byte_source&) = delete;
-    byte_source& operator=(const byte_source&) = delete;
-    virtual ~byte_source() = default;
-
-    // Fills at most `out.size()` bytes; returns how many, 0 at the end of the input, or -errno.
-    virtual std::ptrdiff_t read(std::span<char> out) = 0;
-};
 
 struct text_position {
     std::uint64_t line;    // 1-based

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <span>
 
-#include "pair_stream.hpp"
+#include "byte_source.hpp"
 
 namespace quendral {
 

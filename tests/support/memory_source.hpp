@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-#include "pair_stream.hpp"
+#include "byte_source.hpp"
 
 namespace quendral::test {
 
