@@ -16,7 +16,8 @@ namespace {
 
 constexpr std::size_t mebibyte = std::size_t{1} << 20;
 constexpr std::size_t big = 64;  // mebibytes in a big stretch
-// The program itself stays near 3 MiB; a line buffer of the 64 MiB cases would not.
+// The child's ru_maxrss, which also counts the test process's pages that it held until exec
+// (BENCHMARKS.md gives what it reads); a line buffer of the 64 MiB cases would pass it.
 constexpr long peak_rss_bound_kib = 16 * 1024;
 // Under AddressSanitizer the shadow memory of the program, and the pages of the sanitized test
 // process that the child holds until it execs, outgrow any bound that still tells a line buffer
