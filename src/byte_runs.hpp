@@ -145,6 +145,18 @@ inline std::size_t zero_run_length(std::string_view digits) {
     return bytes_before(digits, [](auto c) { return c != '0'; });
 }
 
+// A run of digits and how many of them lead as zeros, found in one pass over its bytes: the
+// normaliser needs both, and a second pass would cost a long run as much again.
+struct digit_run {
+    std::string_view digits;
+    std::size_t leading_zeros;
+};
+
+inline digit_run leading_digits(std::string_view bytes) {
+    const std::size_t zeros = zero_run_length(bytes);
+    return {bytes.substr(0, zeros + digit_run_length(bytes.substr(zeros))), zeros};
+}
+
 inline std::size_t bytes_before_newline(std::string_view bytes) {
     return bytes_before(bytes, [](auto c) { return c == '\n'; });
 }

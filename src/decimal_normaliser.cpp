@@ -25,39 +25,57 @@ void decimal_normaliser::add_exponent_digit(char digit) {
                              : exponent_cap;
 }
 
-void decimal_normaliser::keep(std::string_view digits) {
+void decimal_normaliser::keep(std::string_view digits, std::size_t leading_zeros) {
     const std::size_t room = std::min(kept_digits - digit_count_, digits.size());
     digits.copy(digits_ + digit_count_, room);
     digit_count_ += room;
-    digits.remove_prefix(room);
-    if (!dropped_nonzero_ && zero_run_length(digits) < digits.size()) dropped_nonzero_ = true;
+    if (dropped_nonzero_ || room == digits.size()) return;
+    // Past the kept digits, the leading zeros tell at once unless the kept ones took them all.
+    dropped_nonzero_ = leading_zeros > room
+                           ? leading_zeros < digits.size()
+                           : zero_run_length(digits.substr(room)) < digits.size() - room;
 }
 
-void decimal_normaliser::add_integer_digits(std::string_view digits) {
-    if (digit_count_ == 0) digits.remove_prefix(zero_run_length(digits));
-    keep(digits);
+void decimal_normaliser::add_integer_digits(std::string_view digits, std::size_t leading_zeros) {
+    if (digit_count_ == 0) {
+        digits.remove_prefix(leading_zeros);
+        leading_zeros = 0;
+    }
+    keep(digits, leading_zeros);
     // Both terms are far below 2^62, so the sum cannot overflow before it is capped.
     point_exponent_ =
         std::min(point_exponent_ + static_cast<std::int64_t>(digits.size()), exponent_cap);
 }
 
-void decimal_normaliser::add_fraction_digits(std::string_view digits) {
+void decimal_normaliser::add_fraction_digits(std::string_view digits, std::size_t leading_zeros) {
     if (digit_count_ == 0) {
-        const std::size_t zeros = zero_run_length(digits);
         point_exponent_ =
-            std::max(point_exponent_ - static_cast<std::int64_t>(zeros), -exponent_cap);
-        digits.remove_prefix(zeros);
+            std::max(point_exponent_ - static_cast<std::int64_t>(leading_zeros), -exponent_cap);
+        digits.remove_prefix(leading_zeros);
+        leading_zeros = 0;
     }
-    keep(digits);
+    keep(digits, leading_zeros);
 }
 
-void decimal_normaliser::add_exponent_digits(std::string_view digits) {
+void decimal_normaliser::add_exponent_digits(std::string_view digits, std::size_t leading_zeros) {
     // Leading zeros change nothing, and once the exponent is capped no digit does.
-    if (explicit_exponent_ == 0) digits.remove_prefix(zero_run_length(digits));
+    if (explicit_exponent_ == 0) digits.remove_prefix(leading_zeros);
     for (const char digit : digits) {
         if (explicit_exponent_ >= exponent_cap) return;
         add_exponent_digit(digit);
     }
+}
+
+void decimal_normaliser::add_integer_digits(std::string_view digits) {
+    add_integer_digits(digits, zero_run_length(digits));
+}
+
+void decimal_normaliser::add_fraction_digits(std::string_view digits) {
+    add_fraction_digits(digits, zero_run_length(digits));
+}
+
+void decimal_normaliser::add_exponent_digits(std::string_view digits) {
+    add_exponent_digits(digits, zero_run_length(digits));
 }
 
 double decimal_normaliser::to_binary64(bool negative) const {

@@ -27,6 +27,11 @@ public:
     // Runs of digits ('0' to '9') before the decimal point, after it, and of the exponent part,
     // most significant first. A run may come in pieces, as the stream's buffer cuts it, with
     // the same result; a run of any length costs little more than the scan of its bytes.
+    // `leading_zeros` is how many of the digits lead as zeros, where the caller has counted
+    // them already in its scan; the one-argument forms count them.
+    void add_integer_digits(std::string_view digits, std::size_t leading_zeros);
+    void add_fraction_digits(std::string_view digits, std::size_t leading_zeros);
+    void add_exponent_digits(std::string_view digits, std::size_t leading_zeros);
     void add_integer_digits(std::string_view digits);
     void add_fraction_digits(std::string_view digits);
     void add_exponent_digits(std::string_view digits);
@@ -39,8 +44,9 @@ public:
 private:
     void add_exponent_digit(char digit);
     // Keeps as many of `digits` as there is room for (leading zeros already gone); of the
-    // rest only whether one is nonzero matters.
-    void keep(std::string_view digits);
+    // rest only whether one is nonzero matters. `leading_zeros` counts the zeros they start
+    // with.
+    void keep(std::string_view digits, std::size_t leading_zeros);
 
     // Both parts of the exponent saturate here. Moving the decimal point this far takes 10^17
     // digits, more than any file holds, so a saturated exponent still decides which way the

@@ -33,10 +33,9 @@ public:
 
     // The digits at the position, as far as they are buffered: a long run comes in pieces,
     // each to be taken before the next is asked for; empty where no digit follows.
-    [[nodiscard]] std::string_view digit_run() {
+    [[nodiscard]] digit_run digits() {
         const std::span<const char> bytes = stream_.window();
-        const std::string_view buffered(bytes.data(), bytes.size());
-        return buffered.substr(0, digit_run_length(buffered));
+        return leading_digits({bytes.data(), bytes.size()});
     }
 
     void take(std::string_view run) {
@@ -86,14 +85,14 @@ struct integer_digits {
 integer_digits scan_integer_digits(token_scanner& token, decimal_normaliser& number) {
     constexpr std::uint64_t count_cap = std::numeric_limits<std::uint32_t>::max();
     integer_digits digits{false, 0};
-    for (std::string_view run = token.digit_run(); !run.empty(); run = token.digit_run()) {
-        number.add_integer_digits(run);
-        for (std::size_t i = 0; i < run.size() && digits.value < count_cap; ++i) {
-            digits.value =
-                std::min(digits.value * 10 + static_cast<std::uint64_t>(run[i] - '0'), count_cap);
+    for (digit_run run = token.digits(); !run.digits.empty(); run = token.digits()) {
+        number.add_integer_digits(run.digits, run.leading_zeros);
+        for (std::size_t i = 0; i < run.digits.size() && digits.value < count_cap; ++i) {
+            digits.value = std::min(
+                digits.value * 10 + static_cast<std::uint64_t>(run.digits[i] - '0'), count_cap);
         }
         digits.any = true;
-        token.take(run);
+        token.take(run.digits);
     }
     return digits;
 }
@@ -127,10 +126,10 @@ read_failure finish_number(token_scanner& token, decimal_normaliser& number, boo
                            bool have_digits, double& value) {
     if (token.peek() == '.') {
         token.take();
-        for (std::string_view run = token.digit_run(); !run.empty(); run = token.digit_run()) {
-            number.add_fraction_digits(run);
+        for (digit_run run = token.digits(); !run.digits.empty(); run = token.digits()) {
+            number.add_fraction_digits(run.digits, run.leading_zeros);
             have_digits = true;
-            token.take(run);
+            token.take(run.digits);
         }
     }
     if (!have_digits) return read_failure::no_digits;
@@ -146,9 +145,9 @@ read_failure finish_number(token_scanner& token, decimal_normaliser& number, boo
         }
         if (c == '-') number.set_exponent_negative();
         if (!is_digit(token.peek())) return read_failure::exponent_without_digits;
-        for (std::string_view run = token.digit_run(); !run.empty(); run = token.digit_run()) {
-            number.add_exponent_digits(run);
-            token.take(run);
+        for (digit_run run = token.digits(); !run.digits.empty(); run = token.digits()) {
+            number.add_exponent_digits(run.digits, run.leading_zeros);
+            token.take(run.digits);
         }
     }
     if (!token.at_value_end()) return read_failure::unexpected_character;
