@@ -106,18 +106,12 @@ byte_scan::lane outside(Mask in_class) {
     return ~byte_scan::as_lane(in_class);
 }
 
-// The number of bytes before the first one in `stop_class`: a byte (as an unsigned char) or a
-// lane in, true or a lane's comparison out.
+// The blocks and the tail of a run that has gone on for `short_run` bytes; kept out of line, so
+// that the short runs of ordinary lines inline only the loop below.
 template <class StopClass>
-std::size_t bytes_before(std::string_view bytes, StopClass stop_class) {
+[[gnu::noinline]] std::size_t bytes_before_from(std::string_view bytes, std::size_t at,
+                                                StopClass stop_class) {
     using namespace byte_scan;
-    const auto stops = [&](std::size_t at) {
-        return static_cast<bool>(stop_class(static_cast<unsigned char>(bytes[at])));
-    };
-    std::size_t at = 0;
-    while (at < bytes.size() && at < short_run && !stops(at)) ++at;
-    if (at < short_run) return at;
-
     while (bytes.size() - at >= block) {
         lane stopped[lanes_per_block];
         lane any{};
@@ -133,8 +127,20 @@ std::size_t bytes_before(std::string_view bytes, StopClass stop_class) {
             if (any_set(stopped[k])) return at + first_set(stopped[k]);
         }
     }
-    while (at < bytes.size() && !stops(at)) ++at;
+    while (at < bytes.size() && !stop_class(static_cast<unsigned char>(bytes[at]))) ++at;
     return at;
+}
+
+// The number of bytes before the first one in `stop_class`: a byte (as an unsigned char) or a
+// lane in, true or a lane's comparison out.
+template <class StopClass>
+std::size_t bytes_before(std::string_view bytes, StopClass stop_class) {
+    std::size_t at = 0;
+    while (at < bytes.size() && at < short_run &&
+           !stop_class(static_cast<unsigned char>(bytes[at]))) {
+        ++at;
+    }
+    return at < short_run ? at : bytes_before_from(bytes, at, stop_class);
 }
 
 inline std::size_t digit_run_length(std::string_view bytes) {

@@ -31,11 +31,20 @@ public:
         stream_.advance();
     }
 
-    // The digits at the position, as far as they are buffered: a long run comes in pieces,
-    // each to be taken before the next is asked for; empty where no digit follows.
-    [[nodiscard]] digit_run digits() {
-        const std::span<const char> bytes = stream_.window();
-        return leading_digits({bytes.data(), bytes.size()});
+    // Takes the digits at the position, handing each buffered piece of the run to `use` before
+    // it is taken (a long run comes in pieces, as the buffer cuts it); false where no digit
+    // follows.
+    template <class Use>
+    bool take_digits(Use use) {
+        for (bool any = false;; any = true) {
+            const std::span<const char> bytes = stream_.window();
+            const digit_run run = leading_digits({bytes.data(), bytes.size()});
+            if (run.digits.empty()) return any;
+            use(run);
+            take(run.digits);
+            // A run that ends inside the buffer has ended.
+            if (run.digits.size() < bytes.size()) return true;
+        }
     }
 
     void take(std::string_view run) {
@@ -85,15 +94,13 @@ struct integer_digits {
 integer_digits scan_integer_digits(token_scanner& token, decimal_normaliser& number) {
     constexpr std::uint64_t count_cap = std::numeric_limits<std::uint32_t>::max();
     integer_digits digits{false, 0};
-    for (digit_run run = token.digits(); !run.digits.empty(); run = token.digits()) {
+    digits.any = token.take_digits([&](const digit_run& run) {
         number.add_integer_digits(run.digits, run.leading_zeros);
         for (std::size_t i = 0; i < run.digits.size() && digits.value < count_cap; ++i) {
             digits.value = std::min(
                 digits.value * 10 + static_cast<std::uint64_t>(run.digits[i] - '0'), count_cap);
         }
-        digits.any = true;
-        token.take(run.digits);
-    }
+    });
     return digits;
 }
 
@@ -126,11 +133,10 @@ read_failure finish_number(token_scanner& token, decimal_normaliser& number, boo
                            bool have_digits, double& value) {
     if (token.peek() == '.') {
         token.take();
-        for (digit_run run = token.digits(); !run.digits.empty(); run = token.digits()) {
+        const bool fraction = token.take_digits([&](const digit_run& run) {
             number.add_fraction_digits(run.digits, run.leading_zeros);
-            have_digits = true;
-            token.take(run.digits);
-        }
+        });
+        have_digits = have_digits || fraction;
     }
     if (!have_digits) return read_failure::no_digits;
 
@@ -145,10 +151,9 @@ read_failure finish_number(token_scanner& token, decimal_normaliser& number, boo
         }
         if (c == '-') number.set_exponent_negative();
         if (!is_digit(token.peek())) return read_failure::exponent_without_digits;
-        for (digit_run run = token.digits(); !run.digits.empty(); run = token.digits()) {
+        token.take_digits([&](const digit_run& run) {
             number.add_exponent_digits(run.digits, run.leading_zeros);
-            token.take(run.digits);
-        }
+        });
     }
     if (!token.at_value_end()) return read_failure::unexpected_character;
     value = number.to_binary64(negative);
