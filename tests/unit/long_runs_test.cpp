@@ -66,11 +66,12 @@ TEST(LongBlankRuns, StopAtTheFirstOtherByteWithLineAndColumn) {
                                                        "\r\n", "  \t \n", " \r\n\n"};
     for (const std::string_view unit : units) {
         for (const std::size_t size : run_sizes) {
+            const std::string run = repeated(unit, size);
             for (const std::string_view tail : {"x", "\rx", "7 8\n"}) {
+                const std::string text = run + std::string(tail);
+                std::size_t stop = 0;
+                const quendral::text_position expected = end_of_blanks(text, stop);
                 for (const std::size_t chunk : {buffer, std::size_t{61}}) {
-                    const std::string text = repeated(unit, size) + std::string(tail);
-                    std::size_t stop = 0;
-                    const quendral::text_position expected = end_of_blanks(text, stop);
                     memory_source source(text, chunk);
                     pair_stream stream(source);
                     stream.skip_blanks_and_line_ends();
