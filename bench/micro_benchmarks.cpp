@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "byte_runs.hpp"
 #include "exponent_field.hpp"
 #include "list_reader.hpp"
 #include "pair_stream.hpp"
@@ -70,8 +71,60 @@ void exponent_field_per_call(benchmark::State& state) {
     }
 }
 
+// The block scanner over one buffer's worth of a long run, as the reader meets it in a large
+// file: the rate of each scan, apart from the read(2) that fills the buffer.
+std::string buffer_of(std::string_view pattern) {
+    std::string bytes;
+    while (bytes.size() < quendral::pair_stream::buffer_size) bytes += pattern;
+    bytes.resize(quendral::pair_stream::buffer_size);
+    return bytes;
+}
+
+template <class Scan>
+void scan_buffer(benchmark::State& state, const std::string& bytes, Scan scan) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bytes.data());
+        benchmark::DoNotOptimize(scan(bytes));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(bytes.size()));
+}
+
+std::size_t blank_length(std::string_view bytes) {
+    return quendral::leading_blank_blocks(bytes).length;
+}
+
+void scan_blank_lines_lf(benchmark::State& state) {
+    scan_buffer(state, buffer_of(std::string(79, ' ') + "\n"), blank_length);
+}
+
+void scan_blank_lines_crlf(benchmark::State& state) {
+    scan_buffer(state, buffer_of(std::string(78, ' ') + "\r\n"), blank_length);
+}
+
+void scan_text_to_newline(benchmark::State& state) {
+    scan_buffer(state, buffer_of("never read "), quendral::bytes_before_newline);
+}
+
+void scan_digit_run(benchmark::State& state) {
+    scan_buffer(state, buffer_of("31415926535897932384626433832795"), [](std::string_view bytes) {
+        return quendral::leading_digits(bytes).digits.size();
+    });
+}
+
+void scan_zero_run(benchmark::State& state) {
+    scan_buffer(state, buffer_of("0"), [](std::string_view bytes) {
+        return quendral::leading_digits(bytes).digits.size();
+    });
+}
+
 }  // namespace
 
+BENCHMARK(scan_blank_lines_lf);
+BENCHMARK(scan_blank_lines_crlf);
+BENCHMARK(scan_text_to_newline);
+BENCHMARK(scan_digit_run);
+BENCHMARK(scan_zero_run);
 BENCHMARK(read_list_typical_line);
 BENCHMARK(read_list_long_digit_value);
 BENCHMARK(exponent_field_per_call);
