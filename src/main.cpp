@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -83,6 +84,12 @@ std::string_view failure_words(quendral::read_failure failure) {
     return {};
 }
 
+// The stream is in static storage, not on the stack: a hardened build probes every page of a
+// stack frame as it enters it, which would fault in the whole read buffer, when a pair file of
+// two lines needs its first page only. It is constructed in place, with no guard and nothing
+// to destroy at exit.
+std::optional<quendral::pair_stream> stream_storage;
+
 void read_pair(quendral::pair_stream& stream, std::span<double, 2> pair, int locus_line,
                std::string_view name) {
     const quendral::read_result result = quendral::read_list(stream, pair);
@@ -127,7 +134,7 @@ int main(int /*argc*/, char** /*argv*/) {
     const int fd = open_for_reading();
     {
         quendral::fd_source source(fd);
-        quendral::pair_stream stream(source);
+        quendral::pair_stream& stream = stream_storage.emplace(source);
         read_pair(stream, compared, read_compared_pair, "compared pair");
         read_pair(stream, reference, read_reference_pair, "reference pair");
     }
