@@ -25,7 +25,7 @@ public:
     // Larger reads make a large file cheaper to read, but the whole buffer adds to the peak
     // resident size, which is to stay within 1 MiB: this is the largest size that keeps it
     // there with room to spare (BENCHMARKS.md, "The read size").
-    static constexpr std::size_t buffer_size = std::size_t{96} * 1024;
+    static constexpr std::size_t buffer_size = std::size_t{64} * 1024;
     static constexpr int end = -1;  // what peek() gives past the last byte
 
     explicit pair_stream(byte_source& source) : source_(source) {}
