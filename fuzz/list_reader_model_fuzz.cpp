@@ -65,11 +65,6 @@ private:
     quendral::pair_stream stream_;
 };
 
-bool is_value_error(read_failure failure) {
-    return failure != read_failure::none && failure != read_failure::end_of_file &&
-           failure != read_failure::read_error;
-}
-
 bool same(const read_outcome& a, const read_outcome& b) {
     const read_result& x = a.result;
     const read_result& y = b.result;
@@ -77,7 +72,7 @@ bool same(const read_outcome& a, const read_outcome& b) {
         x.system_errno != y.system_errno) {
         return false;
     }
-    if (is_value_error(x.failure)) {
+    if (quendral::is_value_error(x.failure)) {
         return x.where.line == y.where.line && x.where.column == y.where.column &&
                x.text.size == y.text.size && x.text.truncated == y.text.truncated &&
                std::memcmp(x.text.bytes, y.text.bytes, x.text.size) == 0;
