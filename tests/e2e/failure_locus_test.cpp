@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(open, failing_run,
                              failure_case{"directory", pair_file_kind::directory,
                                           output_kind::captured, "",
                                           system_failure(20, open_failure, EISDIR)}),
-                         row_name{});
+                         quendral::test::row_name{});
 
 INSTANTIATE_TEST_SUITE_P(
     end_of_file, failing_run,
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         on_file("one_reference_value", "1 2\n3\n", reference_eof + "2)"),
         on_file("reference_after_blank_lines", "\n\n1\n\n2\n\n3\n", reference_eof + "6)"),
         on_file("blank_lines_after_compared_pair", "1 2\n\n\n\t\n", reference_eof + "2)")),
-    row_name{});
+    quendral::test::row_name{});
 
 INSTANTIATE_TEST_SUITE_P(
     value_error, failing_run,
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "quendral:22: tmpfile:2:1: not a number: \"" + std::string(40, 'y') + "\"..."),
         on_file("exactly_40_bytes", "1 2\n" + std::string(40, 'y') + "\n",
                 "quendral:22: tmpfile:2:1: not a number: \"" + std::string(40, 'y') + "\"")),
-    row_name{});
+    quendral::test::row_name{});
 
 INSTANTIATE_TEST_SUITE_P(
     write, failing_run,
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                       failure_case{"bad_read_before_full_device", pair_file_kind::regular,
                                    output_kind::full_device, "x\n",
                                    "quendral:21: tmpfile:1:1: not a number: \"x\""}),
-    row_name{});
+    quendral::test::row_name{});
 
 // Root reads a file of mode 000 all the same; run as root, the harness runs the program as the
 // user nobody.

@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         good("after_repeat", "2*1 \0\n2*1\t\x1b\n"s, "    0.000000E+00    0.000000E+00"),
         good("after_second_read_and_on_later_lines",
              "1.0 2.0\n1.1 2.5 \0\x1b[2J\xff\n\0\0\0\xc3\n\r\r\r"s)),
-    row_name{});
+    quendral::test::row_name{});
 
 // A control byte where a value or its end should be is an error, quoted as \xHH.
 INSTANTIATE_TEST_SUITE_P(
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
             "quendral:22: tmpfile:2:1: not a number: \"" + repeated("\\x1b", 40) + "\"..."),
         bad("vertical_tab_is_no_blank", "1\v2\n"s,
             R"(quendral:21: tmpfile:1:1: unexpected character in number: "1\x0b2")")),
-    row_name{});
+    quendral::test::row_name{});
 
 // A backslash and a double quote are escaped too, so that a quote reads back as one byte
 // sequence only: the four characters \x1b are not the byte ESC. The cut still counts bytes of
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         bad("quoted_word", "1 \"2\"\n"s, R"(quendral:21: tmpfile:1:3: not a number: "\"2\"")"),
         bad("long_quote_run", "1 2\n"s + std::string(50, '"') + "\n",
             "quendral:22: tmpfile:2:1: not a number: \"" + repeated("\\\"", 40) + "\"...")),
-    row_name{});
+    quendral::test::row_name{});
 
 // CR LF ends a line as LF does; a CR anywhere else is an ordinary byte, and a bad one.
 INSTANTIATE_TEST_SUITE_P(
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         bad("cr_opening_a_line", "\r1 2\n", R"(quendral:21: tmpfile:1:1: not a number: "\x0d1")"),
         bad("cr_at_end_of_file", "1.0 2.0\r\n1.1 2.5\r",
             R"(quendral:22: tmpfile:2:5: unexpected character in number: "2.5\x0d")")),
-    row_name{});
+    quendral::test::row_name{});
 
 // A last line without its newline is a line like any other.
 INSTANTIATE_TEST_SUITE_P(
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
             "began on line 2)"),
         bad("exponent_cut_off", "1 2\n3 4e",
             R"(quendral:22: tmpfile:2:3: exponent without digits: "4e")")),
-    row_name{});
+    quendral::test::row_name{});
 
 // The program reads through one fixed buffer; a value, a CR LF or a quoted text across its
 // end must read as if it were not there, and positions keep counting past it.
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         bad("end_of_file_line_past_buffer", std::string(70000, '\n') + "1 2\n\n\n",
             "quendral:22: tmpfile: end of file before the reference pair was complete (the read "
             "began on line 70002)")),
-    row_name{});
+    quendral::test::row_name{});
 
 }  // namespace
 }  // namespace quendral_e2e

@@ -120,7 +120,7 @@ const large_case large_cases[] = {
     {"halfway_and_a_far_digit", halfway_and_a_far_digit, "   -0.222045E-13    0.000000E+00"},
 };
 
-INSTANTIATE_TEST_SUITE_P(, large_run, ::testing::ValuesIn(large_cases), row_name{});
+INSTANTIATE_TEST_SUITE_P(, large_run, ::testing::ValuesIn(large_cases), quendral::test::row_name{});
 
 }  // namespace
 }  // namespace quendral_e2e

@@ -20,6 +20,7 @@
 
 #include "list_reader.hpp"
 #include "pair_file.hpp"
+#include "row_name.hpp"
 
 namespace quendral {
 namespace {
@@ -115,12 +116,8 @@ TEST_P(conversion, gives_the_nearest_binary64) {
     EXPECT_EQ(bits_of(actual), bits_of(c.expected)) << actual << " vs " << c.expected;
 }
 
-std::string case_name(const testing::TestParamInfo<conversion_case>& info) {
-    return info.param.name;
-}
-
 #define QUENDRAL_CONVERSION_CASES(group, table) \
-    INSTANTIATE_TEST_SUITE_P(group, conversion, testing::ValuesIn(table), case_name)
+    INSTANTIATE_TEST_SUITE_P(group, conversion, testing::ValuesIn(table), test::row_name{})
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double largest = 0x1.fffffffffffffp+1023;

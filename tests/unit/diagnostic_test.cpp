@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "diagnostic.hpp"
+#include "row_name.hpp"
 
 namespace quendral {
 namespace {
@@ -78,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         quote_case{"mixed", "1.0\r2", false, R"("1.0\x0d2")"},
         quote_case{"truncated", "1234567890", true, R"("1234567890"...)"},
         quote_case{"truncated_after_escape", "q\x01", true, R"("q\x01"...)"}),
-    [](const testing::TestParamInfo<quote_case>& p) { return std::string(p.param.name); });
+    test::row_name{});
 
 }  // namespace
 }  // namespace quendral

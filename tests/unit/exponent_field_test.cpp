@@ -13,6 +13,7 @@
 
 #include "exponent_field.hpp"
 #include "report_line.hpp"
+#include "row_name.hpp"
 
 namespace quendral {
 namespace {
@@ -51,10 +52,8 @@ TEST_P(field, is_the_value_in_sixteen_columns) {
     EXPECT_EQ(field_of(-c.value), negated) << "negated";
 }
 
-std::string case_name(const testing::TestParamInfo<field_case>& info) { return info.param.name; }
-
 #define QUENDRAL_FIELD_CASES(group, table) \
-    INSTANTIATE_TEST_SUITE_P(group, field, testing::ValuesIn(table), case_name)
+    INSTANTIATE_TEST_SUITE_P(group, field, testing::ValuesIn(table), test::row_name{})
 
 const std::vector<field_case> run_example_cases = {
     {"one_over_one_point_one", 9.090909090909093, "    0.909091E+01"},
@@ -145,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         line_case{"zero_reference_values", -inf, nan, "       -Infinity             NaN\n"},
         line_case{"widest_texts", -0x1.fffffffffffffp+1023, -0x0.0000000000001p-1022,
                   "   -0.179769+309   -0.494066-323\n"}),
-    [](const testing::TestParamInfo<line_case>& p) { return std::string(p.param.name); });
+    test::row_name{});
 
 }  // namespace
 }  // namespace quendral

@@ -21,6 +21,7 @@
 #include "list_reader.hpp"
 #include "model_reader.hpp"
 #include "pair_file.hpp"
+#include "row_name.hpp"
 
 namespace quendral {
 
@@ -159,10 +160,8 @@ TEST_P(list_read, model_reader_gives_the_same_outcome) {
     expect_outcome(model.read(second), second, *c.second);
 }
 
-std::string case_name(const testing::TestParamInfo<reader_case>& info) { return info.param.name; }
-
 #define QUENDRAL_READER_CASES(group, table) \
-    INSTANTIATE_TEST_SUITE_P(group, list_read, testing::ValuesIn(table), case_name)
+    INSTANTIATE_TEST_SUITE_P(group, list_read, testing::ValuesIn(table), test::row_name{})
 
 // ---- Value separators: commas, blanks, and line ends as blanks.
 const std::vector<reader_case> separator_cases = {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "percent_error.hpp"
+#include "row_name.hpp"
 
 namespace quendral {
 namespace {
@@ -52,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         percent_case{"zero_reference_negative_compared", -1.0, 0.0, inf},
         percent_case{"zero_over_zero", 0.0, 0.0, nan},
         percent_case{"item_without_value", nan, 2.0, nan}),
-    [](const testing::TestParamInfo<percent_case>& p) { return std::string(p.param.name); });
+    test::row_name{});
 
 }  // namespace
 }  // namespace quendral
