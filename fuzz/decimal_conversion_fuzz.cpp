@@ -160,7 +160,7 @@ double double_from(input_bytes& in) {
 }
 
 void build_near_tie(input_bytes& in, decimal_number& number) {
-    const quendral::fuzz::exact_decimal tie = quendral::fuzz::expand_midpoint_above(double_from(in));
+    const quendral::test::exact_decimal tie = quendral::test::expand_midpoint_above(double_from(in));
     const std::size_t zeros = leading_zeros(in.take());
     const std::uint8_t point = in.take();
     const std::uint8_t change = in.take();

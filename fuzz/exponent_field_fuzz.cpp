@@ -32,7 +32,7 @@ struct six_digits {
     int exponent;  // the value is 0.digits x 10^exponent
 };
 
-six_digits round_to_six(const quendral::fuzz::exact_decimal& exact) {
+six_digits round_to_six(const quendral::test::exact_decimal& exact) {
     if (exact.digits.empty()) return {"000000", 0};
     six_digits rounded{exact.digits.substr(0, 6), exact.exponent};
     rounded.digits.resize(6, '0');
@@ -123,7 +123,7 @@ void check_field(double value) {
     const int exponent = parse_exponent(body.substr(8));
 
     // The digits, against the exact expansion rounded here.
-    const six_digits expected = round_to_six(quendral::fuzz::expand_magnitude(value));
+    const six_digits expected = round_to_six(quendral::test::expand_magnitude(value));
     FUZZ_CHECK(digits == expected.digits, "digits differ from the exact rounding");
     FUZZ_CHECK(exponent == expected.exponent, "exponent differs from the exact rounding");
 

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "exact_decimal.hpp"
 #include "list_reader.hpp"
 #include "pair_file.hpp"
 #include "row_name.hpp"
@@ -126,51 +127,31 @@ constexpr double largest_subnormal = 0x0.fffffffffffffp-1022;
 constexpr double smallest_normal = 0x1p-1022;
 
 // The exact value of odd x 2^power, a midpoint between two adjacent binary64 values, as a
-// significand "0.<digits>" and an exponent part "e<n>".
-struct exact_decimal {
+// significand "0.<digits>" and an exponent part "e<n>"; the digits end in a nonzero digit.
+struct midpoint_text {
     std::string significand;
     std::string exponent;
 };
 
-exact_decimal midpoint(std::uint64_t odd, int power) {
-    // Base 10^9 limbs, least significant first; odd x 2^-k is odd x 5^k x 10^-k.
-    constexpr std::uint64_t base = 1'000'000'000;
-    std::vector<std::uint64_t> limbs;
-    for (std::uint64_t rest = odd; rest != 0; rest /= base) limbs.push_back(rest % base);
-    const std::uint64_t factor = power >= 0 ? 2 : 5;
-    for (int left = power >= 0 ? power : -power; left > 0; --left) {
-        std::uint64_t carry = 0;
-        for (std::uint64_t& limb : limbs) {
-            const std::uint64_t product = limb * factor + carry;
-            limb = product % base;
-            carry = product / base;
-        }
-        if (carry != 0) limbs.push_back(carry);
-    }
-    std::string digits = std::to_string(limbs.back());
-    for (auto limb = limbs.rbegin() + 1; limb != limbs.rend(); ++limb) {
-        const std::string part = std::to_string(*limb);
-        digits += std::string(9 - part.size(), '0') + part;
-    }
-    const long long exponent = static_cast<long long>(digits.size()) + (power >= 0 ? 0 : power);
-    return {"0." + digits, "e" + std::to_string(exponent)};
+midpoint_text midpoint(std::uint64_t odd, int power) {
+    const test::exact_decimal exact = test::expand(odd, power);
+    return {"0." + exact.digits, "e" + std::to_string(exact.exponent)};
 }
 
 long_text tie(std::uint64_t odd, int power) {
-    const exact_decimal m = midpoint(odd, power);
+    const midpoint_text m = midpoint(odd, power);
     return {m.significand + m.exponent};
 }
 
 // The midpoint followed by `zeros` zeros and then `last`.
 long_text tie_then(std::uint64_t odd, int power, std::size_t zeros, const char* last) {
-    const exact_decimal m = midpoint(odd, power);
+    const midpoint_text m = midpoint(odd, power);
     return {m.significand, zeros, '0', last + m.exponent};
 }
 
 // The midpoint with its last digit lowered by one and a thousand nines after it: a hair below.
 long_text below_tie(std::uint64_t odd, int power) {
-    exact_decimal m = midpoint(odd, power);
-    if (m.significand.back() == '0') return {"last digit zero"};  // fails to read
+    midpoint_text m = midpoint(odd, power);
     --m.significand.back();
     return {m.significand, 1000, '9', m.exponent};
 }

@@ -1,11 +1,11 @@
 #pragma once
-// The exact decimal expansion of a binary value, worked out with a small bignum so that the fuzz
-// targets have an oracle that shares nothing with the program's own conversions.
+// The exact decimal expansion of a binary value, worked out with a small bignum so that the tests
+// and the fuzz targets have an oracle that shares nothing with the program's own conversions.
 
 #include <cstdint>
 #include <string>
 
-namespace quendral::fuzz {
+namespace quendral::test {
 
 // value = 0.digits x 10^exponent with no leading or trailing zero digit; zero has no digits.
 struct exact_decimal {
@@ -23,4 +23,4 @@ struct exact_decimal {
 // the largest finite value, the point where rounding starts to give infinity).
 [[nodiscard]] exact_decimal expand_midpoint_above(double value);
 
-}  // namespace quendral::fuzz
+}  // namespace quendral::test

@@ -4,7 +4,7 @@
 #include <bit>
 #include <vector>
 
-namespace quendral::fuzz {
+namespace quendral::test {
 
 namespace {
 
@@ -101,4 +101,4 @@ exact_decimal expand_midpoint_above(double value) {
     return expand(2 * parts.mantissa + 1, parts.exponent - 1);
 }
 
-}  // namespace quendral::fuzz
+}  // namespace quendral::test
