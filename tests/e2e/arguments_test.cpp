@@ -9,6 +9,7 @@
 #include "outcome_checks.hpp"
 #include "row_name.hpp"
 #include "run_quendral.hpp"
+#include "worked_example.hpp"
 
 namespace quendral_e2e {
 namespace {
@@ -26,8 +27,8 @@ class arguments_run : public ::testing::TestWithParam<arguments_case> {};
 TEST_P(arguments_run, change_nothing) {
     run_setup setup;
     setup.arguments = GetParam().arguments;
-    EXPECT_TRUE(
-        reports(run_quendral("1.0 2.0\n1.1 2.5\n", setup), "    0.909091E+01    0.200000E+02"));
+    EXPECT_TRUE(reports(run_quendral(quendral::test::worked_pair_file, setup),
+                        quendral::test::worked_report_line));
     EXPECT_TRUE(
         fails_with(run_quendral("1 2\n", setup),
                    "quendral:22: tmpfile: end of file before the reference pair was complete "

@@ -13,6 +13,7 @@
 
 #include "outcome_checks.hpp"
 #include "run_quendral.hpp"
+#include "worked_example.hpp"
 
 #ifndef QUENDRAL_SOURCE_DIR
 #error "QUENDRAL_SOURCE_DIR must name the source tree, where the docs are"
@@ -87,7 +88,7 @@ std::set<std::string> printed_diagnostics() {
     printed.insert(diagnostic_of("", failing_read));
     run_setup full;
     full.output = output_kind::full_device;
-    printed.insert(diagnostic_of("1.0 2.0\n1.1 2.5\n", full));
+    printed.insert(diagnostic_of(quendral::test::worked_pair_file, full));
     // The close of a pair file does not fail on any file system at hand; its line is the one
     // that the program makes of the system's words for EIO.
     printed.insert(system_failure(23, "cannot close tmpfile", EIO));

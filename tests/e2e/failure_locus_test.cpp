@@ -12,11 +12,13 @@
 #include "outcome_checks.hpp"
 #include "row_name.hpp"
 #include "run_quendral.hpp"
+#include "worked_example.hpp"
 
 namespace quendral_e2e {
 namespace {
 
-constexpr std::string_view good_pair_file = "1.0 2.0\n1.1 2.5\n";
+using quendral::test::worked_pair_file;
+using quendral::test::worked_report_line;
 
 struct failure_case {
     const char* name;
@@ -102,10 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     write, failing_run,
     ::testing::Values(failure_case{"full_device", pair_file_kind::regular, output_kind::full_device,
-                                   std::string(good_pair_file),
+                                   std::string(worked_pair_file),
                                    system_failure(28, write_failure, ENOSPC)},
                       failure_case{"stdout_closed", pair_file_kind::regular, output_kind::closed,
-                                   std::string(good_pair_file),
+                                   std::string(worked_pair_file),
                                    system_failure(28, write_failure, EBADF)},
                       // The steps run in order: a bad read fails before any write is tried.
                       failure_case{"bad_read_before_full_device", pair_file_kind::regular,
@@ -123,7 +125,7 @@ TEST(failing_open, unreadable_file_is_locus_20) {
     setup.file = pair_file_kind::unreadable;
     setup.unprivileged = true;
     EXPECT_TRUE(
-        fails_with(run_quendral(good_pair_file, setup), system_failure(20, open_failure, EACCES)));
+        fails_with(run_quendral(worked_pair_file, setup), system_failure(20, open_failure, EACCES)));
 }
 
 // The program cannot take back what a device has taken: one that fills up part way through the
@@ -132,9 +134,9 @@ TEST(failing_write, device_filling_part_way_keeps_part_of_the_line) {
     run_setup setup;
     setup.output = output_kind::file;
     setup.file_size_limit = 16;
-    const run_outcome outcome = run_quendral(good_pair_file, setup);
+    const run_outcome outcome = run_quendral(worked_pair_file, setup);
     EXPECT_TRUE(outcome.exited && outcome.exit_status == 1) << "status " << outcome.exit_status;
-    EXPECT_EQ(outcome.out, "    0.909091E+01");
+    EXPECT_EQ(outcome.out, worked_report_line.substr(0, setup.file_size_limit));
     EXPECT_EQ(outcome.err, system_failure(28, write_failure, EFBIG) + "\n");
 }
 
@@ -146,9 +148,9 @@ TEST(failing_write, failed_close_of_standard_output_is_locus_28) {
     }
     run_setup setup;
     setup.stdout_close_fails = true;
-    const run_outcome outcome = run_quendral(good_pair_file, setup);
+    const run_outcome outcome = run_quendral(worked_pair_file, setup);
     EXPECT_TRUE(outcome.exited && outcome.exit_status == 1) << "status " << outcome.exit_status;
-    EXPECT_EQ(outcome.out, "    0.909091E+01    0.200000E+02\n");
+    EXPECT_EQ(outcome.out, std::string(worked_report_line) + "\n");
     EXPECT_EQ(outcome.err, system_failure(28, write_failure, EIO) + "\n");
 }
 
@@ -156,7 +158,7 @@ TEST(failing_write, failed_close_of_standard_output_is_locus_28) {
 TEST(failing_write, broken_pipe_ends_by_sigpipe) {
     run_setup setup;
     setup.output = output_kind::broken_pipe;
-    const run_outcome outcome = run_quendral(good_pair_file, setup);
+    const run_outcome outcome = run_quendral(worked_pair_file, setup);
     EXPECT_FALSE(outcome.exited) << "exit status " << outcome.exit_status;
     EXPECT_EQ(outcome.signal, SIGPIPE);
     EXPECT_EQ(outcome.err, "");

@@ -11,13 +11,14 @@
 #include "pair_stream.hpp"
 #include "row_name.hpp"
 #include "run_quendral.hpp"
+#include "worked_example.hpp"
 
 namespace quendral_e2e {
 namespace {
 
 using namespace std::string_literals;
 
-constexpr const char* worked_line = "    0.909091E+01    0.200000E+02";
+using quendral::test::worked_report_line;
 constexpr std::size_t read_buffer_size = quendral::pair_stream::buffer_size;
 
 struct hostile_case {
@@ -43,7 +44,7 @@ TEST_P(hostile_run, gives_the_expected_outcome) {
     }
 }
 
-hostile_case good(const char* name, std::string pair_file, std::string line = worked_line) {
+hostile_case good(const char* name, std::string pair_file, std::string line = std::string(worked_report_line)) {
     return {name, std::move(pair_file), std::move(line), ""};
 }
 

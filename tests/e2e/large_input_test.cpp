@@ -10,6 +10,7 @@
 #include "outcome_checks.hpp"
 #include "row_name.hpp"
 #include "run_quendral.hpp"
+#include "worked_example.hpp"
 
 namespace quendral_e2e {
 namespace {
@@ -28,8 +29,8 @@ constexpr bool peak_rss_is_bounded = false;
 constexpr bool peak_rss_is_bounded = true;
 #endif
 
-constexpr const char* worked_line = "    0.909091E+01    0.200000E+02";
-constexpr const char* worked_pairs = "1.0 2.0\n1.1 2.5\n";
+using quendral::test::worked_pair_file;
+using quendral::test::worked_report_line;
 
 // One mebibyte of `pattern` over and over.
 std::string mebibyte_of(std::string_view pattern) {
@@ -52,7 +53,7 @@ file_pieces trailing_text_line() {
     return {{"1.0 2.0 "}, {all_bytes_but_newline(), big}, {"\n1.1 2.5\n"}};
 }
 
-file_pieces blank_lines_before() { return {{std::string(mebibyte, '\n'), big}, {worked_pairs}}; }
+file_pieces blank_lines_before() { return {{std::string(mebibyte, '\n'), big}, {std::string(worked_pair_file)}}; }
 
 // 1 and 64 Mi zeros is far past the binary64 range: r1 is infinite, a1 / r1 zero.
 file_pieces value_of_64_mib() {
@@ -60,7 +61,7 @@ file_pieces value_of_64_mib() {
 }
 
 // The one lead byte puts a CR at the end of every buffer the program fills.
-file_pieces crlf_blank_lines() { return {{"\n"}, {mebibyte_of("\r\n"), 1}, {worked_pairs}}; }
+file_pieces crlf_blank_lines() { return {{"\n"}, {mebibyte_of("\r\n"), 1}, {std::string(worked_pair_file)}}; }
 
 file_pieces leading_zeros() { return {{std::string(mebibyte, '0')}, {"1.5 1\n3 1\n"}}; }
 
@@ -85,7 +86,7 @@ file_pieces halfway_and_a_far_digit() {
 struct large_case {
     const char* name;
     file_pieces (*pair_file)();  // made in the test, so that no other test holds it
-    const char* line;
+    std::string_view line;
     pair_file_kind file = pair_file_kind::regular;
 };
 // Failing rows are shown by name rather than as raw bytes.
@@ -106,11 +107,11 @@ TEST_P(large_run, reads_it_in_bounded_memory) {
 }
 
 const large_case large_cases[] = {
-    {"trailing_text_line_64_mib", trailing_text_line, worked_line},
-    {"blank_lines_64_mib", blank_lines_before, worked_line},
+    {"trailing_text_line_64_mib", trailing_text_line, worked_report_line},
+    {"blank_lines_64_mib", blank_lines_before, worked_report_line},
     {"value_64_mib", value_of_64_mib, "    0.100000E+03    0.000000E+00"},
-    {"fifo_trailing_text_line_64_mib", trailing_text_line, worked_line, pair_file_kind::fifo},
-    {"crlf_blank_lines", crlf_blank_lines, worked_line},
+    {"fifo_trailing_text_line_64_mib", trailing_text_line, worked_report_line, pair_file_kind::fifo},
+    {"crlf_blank_lines", crlf_blank_lines, worked_report_line},
     {"leading_zeros", leading_zeros, "    0.500000E+02    0.000000E+00"},
     {"zeros_after_point_and_exponent", zeros_after_point_and_exponent,
      "    0.500000E+02    0.000000E+00"},

@@ -10,16 +10,18 @@
 
 #include "outcome_checks.hpp"
 #include "run_quendral.hpp"
+#include "worked_example.hpp"
 
 namespace quendral_e2e {
 namespace {
 
-constexpr const char* worked_line = "    0.909091E+01    0.200000E+02";
+using quendral::test::worked_pair_file;
+using quendral::test::worked_report_line;
 
 TEST(pair_file_kind, symlink_is_followed) {
     run_setup setup;
     setup.file = pair_file_kind::symlink;
-    EXPECT_TRUE(reports(run_quendral("1.0 2.0\n1.1 2.5\n", setup), worked_line));
+    EXPECT_TRUE(reports(run_quendral(worked_pair_file, setup), worked_report_line));
 }
 
 // The harness checks that the link's target has not come into being.
@@ -43,7 +45,7 @@ TEST(pair_file_kind, read_failure_is_locus_21) {
 TEST(pair_file_kind, fifo_is_read_like_a_file) {
     run_setup setup;
     setup.file = pair_file_kind::fifo;
-    EXPECT_TRUE(reports(run_quendral("1.0 2.0\n1.1 2.5\n", setup), worked_line));
+    EXPECT_TRUE(reports(run_quendral(worked_pair_file, setup), worked_report_line));
 }
 
 // One byte per write with a pause makes nearly every read of the program come back with one
@@ -53,7 +55,7 @@ TEST(pair_file_kind, fifo_fed_a_byte_at_a_time) {
     setup.file = pair_file_kind::fifo;
     setup.fifo_write_size = 1;
     setup.fifo_pause = std::chrono::microseconds(500);
-    EXPECT_TRUE(reports(run_quendral("1.0 2.0\r\n\r\n1.1e0,2.5\r\n", setup), worked_line));
+    EXPECT_TRUE(reports(run_quendral("1.0 2.0\r\n\r\n1.1e0,2.5\r\n", setup), worked_report_line));
     EXPECT_TRUE(
         fails_with(run_quendral("1 2\r\n3 4.5\rx\n", setup),
                    R"(quendral:22: tmpfile:2:3: unexpected character in number: "4.5\x0dx")"));
@@ -68,8 +70,8 @@ TEST(pair_file_kind, fifo_kept_open_by_its_writer) {
     run_setup setup;
     setup.file = pair_file_kind::fifo;
     setup.fifo_held_open = true;
-    EXPECT_TRUE(reports(run_quendral("1.0 2.0 and more\n1.1 2.5 and more\n", setup), worked_line));
-    EXPECT_TRUE(reports(run_quendral("1.0 2.0\n1.1 2.5/\n", setup), worked_line));
+    EXPECT_TRUE(reports(run_quendral("1.0 2.0 and more\n1.1 2.5 and more\n", setup), worked_report_line));
+    EXPECT_TRUE(reports(run_quendral("1.0 2.0\n1.1 2.5/\n", setup), worked_report_line));
 }
 
 }  // namespace

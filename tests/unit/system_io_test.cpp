@@ -10,6 +10,7 @@
 #include <string>
 
 #include "system_io.hpp"
+#include "worked_example.hpp"
 
 namespace quendral {
 namespace {
@@ -59,7 +60,7 @@ TEST_F(nearly_full_pipe, write_all_reports_the_failure_after_a_short_write) {
 }
 
 TEST_F(nearly_full_pipe, write_all_writes_everything_that_fits) {
-    const std::string line = "    0.909091E+01    0.200000E+02\n";
+    const std::string line = std::string(test::worked_report_line) + "\n";
     EXPECT_EQ(write_all(write_end_, line), 0);
     EXPECT_EQ(drain(), line);
 }
