@@ -9,6 +9,7 @@
 
 #include "outcome_checks.hpp"
 #include "pair_stream.hpp"
+#include "repeated.hpp"
 #include "row_name.hpp"
 #include "run_quendral.hpp"
 #include "worked_example.hpp"
@@ -18,6 +19,7 @@ namespace {
 
 using namespace std::string_literals;
 
+using quendral::test::repeated;
 using quendral::test::worked_report_line;
 constexpr std::size_t read_buffer_size = quendral::pair_stream::buffer_size;
 
@@ -50,12 +52,6 @@ hostile_case good(const char* name, std::string pair_file, std::string line = st
 
 hostile_case bad(const char* name, std::string pair_file, std::string diagnostic) {
     return {name, std::move(pair_file), "", std::move(diagnostic)};
-}
-
-std::string repeated(std::string_view text, std::size_t times) {
-    std::string out;
-    for (std::size_t i = 0; i < times; ++i) out += text;
-    return out;
 }
 
 // What follows a read's last value on its line is never looked at, nor are the lines after

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "outcome_checks.hpp"
+#include "repeated.hpp"
 #include "row_name.hpp"
 #include "run_quendral.hpp"
 #include "worked_example.hpp"
@@ -29,16 +30,9 @@ constexpr bool peak_rss_is_bounded = false;
 constexpr bool peak_rss_is_bounded = true;
 #endif
 
+using quendral::test::repeated_to_size;
 using quendral::test::worked_pair_file;
 using quendral::test::worked_report_line;
-
-// One mebibyte of `pattern` over and over.
-std::string mebibyte_of(std::string_view pattern) {
-    std::string block;
-    block.reserve(mebibyte);
-    while (block.size() < mebibyte) block.append(pattern.substr(0, mebibyte - block.size()));
-    return block;
-}
 
 // Every byte but the newline, control bytes and bytes past ASCII included.
 std::string all_bytes_but_newline() {
@@ -46,7 +40,7 @@ std::string all_bytes_but_newline() {
     for (int byte = 0; byte < 256; ++byte) {
         if (byte != '\n') bytes.push_back(static_cast<char>(byte));
     }
-    return mebibyte_of(bytes);
+    return repeated_to_size(bytes, mebibyte);
 }
 
 file_pieces trailing_text_line() {
@@ -61,7 +55,7 @@ file_pieces value_of_64_mib() {
 }
 
 // The one lead byte puts a CR at the end of every buffer the program fills.
-file_pieces crlf_blank_lines() { return {{"\n"}, {mebibyte_of("\r\n"), 1}, {std::string(worked_pair_file)}}; }
+file_pieces crlf_blank_lines() { return {{"\n"}, {repeated_to_size("\r\n", mebibyte), 1}, {std::string(worked_pair_file)}}; }
 
 file_pieces leading_zeros() { return {{std::string(mebibyte, '0')}, {"1.5 1\n3 1\n"}}; }
 

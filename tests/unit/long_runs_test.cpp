@@ -18,19 +18,14 @@
 #include "list_reader.hpp"
 #include "memory_source.hpp"
 #include "pair_stream.hpp"
+#include "repeated.hpp"
 
 namespace {
 
 using quendral::pair_stream;
 
 using quendral::test::memory_source;
-
-std::string repeated(std::string_view unit, std::size_t size) {
-    std::string text;
-    while (text.size() < size) text += unit;
-    text.resize(size);
-    return text;
-}
+using quendral::test::repeated_to_size;
 
 constexpr std::size_t buffer = pair_stream::buffer_size;
 
@@ -66,7 +61,7 @@ TEST(LongBlankRuns, StopAtTheFirstOtherByteWithLineAndColumn) {
                                                        "\r\n", "  \t \n", " \r\n\n"};
     for (const std::string_view unit : units) {
         for (const std::size_t size : run_sizes) {
-            const std::string run = repeated(unit, size);
+            const std::string run = repeated_to_size(unit, size);
             for (const std::string_view tail : {"x", "\rx", "7 8\n"}) {
                 const std::string text = run + std::string(tail);
                 std::size_t stop = 0;
@@ -119,7 +114,7 @@ fed_both_ways feed(std::string_view integer, std::string_view fraction, std::str
 }
 
 TEST(DigitRuns, GiveTheSameValueAsDigitByDigit) {
-    const std::string pi = repeated("31415926535897932384626433832795028841971693993751", 3000);
+    const std::string pi = repeated_to_size("31415926535897932384626433832795028841971693993751", 3000);
     const std::string zeros(3000, '0');
     const std::string nines(40, '9');
     struct number {
@@ -197,8 +192,8 @@ TEST(LongValues, AcrossTheBufferReadTheirExactValue) {
 
 TEST(LongValues, InErrorAreQuotedByTheirFirstFortyBytes) {
     for (const std::size_t size : run_sizes) {
-        const std::string blanks = repeated(" \n", size);
-        const std::string digits = repeated("1234567890", size + 1);
+        const std::string blanks = repeated_to_size(" \n", size);
+        const std::string digits = repeated_to_size("1234567890", size + 1);
         const std::string text = blanks + digits + "x 2\n";
         std::size_t stop = 0;
         const quendral::text_position start = end_of_blanks(text, stop);
