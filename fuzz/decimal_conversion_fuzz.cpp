@@ -27,8 +27,7 @@
 #include "exact_decimal.hpp"
 #include "fuzz_check.hpp"
 #include "list_reader.hpp"
-#include "memory_source.hpp"
-#include "pair_stream.hpp"
+#include "read_one_value.hpp"
 
 namespace {
 
@@ -183,16 +182,6 @@ void build_near_tie(input_bytes& in, decimal_number& number) {
     number.exponent_digits = std::to_string(exponent < 0 ? -exponent : exponent);
 }
 
-double read_value(const std::string& text) {
-    const std::string line = text + "\n";
-    quendral::test::memory_source source(line, quendral::test::memory_source::whole);
-    quendral::pair_stream stream(source);
-    std::array<double, 1> item{};
-    const quendral::read_result result = quendral::read_list(stream, item);
-    FUZZ_CHECK(result.failure == quendral::read_failure::none, "the reader declined a well-formed value");
-    return item[0];
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -206,7 +195,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         build_raw(in, number);
     }
 
-    const double got = read_value(reader_text(number));
+    const quendral::test::value_read read = quendral::test::read_one_value(reader_text(number));
+    FUZZ_CHECK(read.result.failure == quendral::read_failure::none,
+               "the reader declined a well-formed value");
+    FUZZ_CHECK(std::bit_cast<std::uint64_t>(read.next) == 0, "the value ran on past its text");
+    const double got = read.value;
     const std::string text = from_chars_text(number);
     double expected = 0.0;
     const auto converted = std::from_chars(text.data(), text.data() + text.size(), expected);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -21,8 +22,7 @@
 #include "exponent_field.hpp"
 #include "fuzz_check.hpp"
 #include "list_reader.hpp"
-#include "memory_source.hpp"
-#include "pair_stream.hpp"
+#include "read_one_value.hpp"
 #include "report_line.hpp"
 
 namespace {
@@ -80,18 +80,6 @@ double from_chars_or_limit(const std::string& text) {
     return value;
 }
 
-// The field read back by the program's reader, exactly as written.
-double read_back(const quendral::exponent_field_text& field) {
-    std::string line(field.data(), field.size());
-    line += '\n';
-    quendral::test::memory_source source(line, quendral::test::memory_source::whole);
-    quendral::pair_stream stream(source);
-    std::array<double, 1> item{};
-    FUZZ_CHECK(quendral::read_list(stream, item).failure == quendral::read_failure::none,
-               "the reader declined a field");
-    return item[0];
-}
-
 void check_non_finite(double value, std::string_view text) {
     if (std::isnan(value)) {
         FUZZ_CHECK(text == "NaN", "NaN field");
@@ -127,9 +115,13 @@ void check_field(double value) {
     FUZZ_CHECK(digits == expected.digits, "digits differ from the exact rounding");
     FUZZ_CHECK(exponent == expected.exponent, "exponent differs from the exact rounding");
 
-    // Reading back lands within half a unit in the sixth digit: (10D - 5) and (10D + 5) times
-    // 10^(e-7) are the ends of that interval, and rounding them keeps |value| between them.
-    const double back = read_back(field);
+    // Read back by the program's reader, exactly as written, the field lands within half a unit
+    // in the sixth digit: (10D - 5) and (10D + 5) times 10^(e-7) are the ends of that interval,
+    // and rounding them keeps |value| between them.
+    const quendral::test::value_read read = quendral::test::read_one_value(whole);
+    FUZZ_CHECK(read.result.failure == quendral::read_failure::none, "the reader declined a field");
+    FUZZ_CHECK(std::bit_cast<std::uint64_t>(read.next) == 0, "the field ran on past its columns");
+    const double back = read.value;
     const std::string scientific = "0." + digits + "e" + std::to_string(exponent);
     FUZZ_CHECK(std::signbit(back) == minus, "read back with another sign");
     FUZZ_CHECK(std::fabs(back) == from_chars_or_limit(scientific), "read back differs from from_chars");

@@ -20,7 +20,7 @@
 
 #include "exact_decimal.hpp"
 #include "list_reader.hpp"
-#include "pair_file.hpp"
+#include "read_one_value.hpp"
 #include "row_name.hpp"
 
 namespace quendral {
@@ -28,14 +28,12 @@ namespace {
 
 std::uint64_t bits_of(double value) { return std::bit_cast<std::uint64_t>(value); }
 
-// The first value of the pair file "<text> 0\n", or a test failure.
+// The value of `text`, or a test failure.
 double read_value(const std::string& text) {
-    test::pair_file file(text + " 0\n");
-    std::array<double, 2> items{};
-    const read_result result = read_list(*file.stream, items);
-    EXPECT_EQ(result.failure, read_failure::none) << "for " << text.substr(0, 80);
-    EXPECT_EQ(bits_of(items[1]), 0U);
-    return items[0];
+    const test::value_read read = test::read_one_value(text);
+    EXPECT_EQ(read.result.failure, read_failure::none) << "for " << text.substr(0, 80);
+    EXPECT_EQ(bits_of(read.next), 0U);
+    return read.value;
 }
 
 // Used while the tables are built, before any test runs: a text it cannot take gives a NaN,
