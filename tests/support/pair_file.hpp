@@ -1,6 +1,10 @@
 #pragma once
 // A pair file being read in a test: its bytes, a memory_source over them and a stream over
 // that (the stream holds its buffer, so it lives on the heap).
+//
+// The source views `bytes` in place, so a pair_file can be neither copied nor moved: a moved
+// short string leaves its characters behind in the old object, and the source would read
+// them from there. Make one where it is used.
 
 #include <cstddef>
 #include <memory>
@@ -21,7 +25,13 @@ struct pair_file {
                  error_at_end),
           stream(std::make_unique<pair_stream>(source)) {}
 
-    std::string bytes;
+    pair_file(const pair_file&) = delete;
+    pair_file& operator=(const pair_file&) = delete;
+    pair_file(pair_file&&) = delete;
+    pair_file& operator=(pair_file&&) = delete;
+    ~pair_file() = default;
+
+    const std::string bytes;
     memory_source source;
     std::unique_ptr<pair_stream> stream;
 };
