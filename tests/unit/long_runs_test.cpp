@@ -55,7 +55,7 @@ quendral::text_position end_of_blanks(std::string_view text, std::size_t& stop) 
     return {line, stop - line_start + 1};
 }
 
-TEST(LongBlankRuns, StopAtTheFirstOtherByteWithLineAndColumn) {
+TEST(long_blank_runs, stop_at_the_first_other_byte_with_line_and_column) {
     // A lone carriage return is no blank: the skip must stop on it, also at a block's end.
     constexpr std::array<std::string_view, 6> units = {"\n",   " ",       "\t",
                                                        "\r\n", "  \t \n", " \r\n\n"};
@@ -113,7 +113,7 @@ fed_both_ways feed(std::string_view integer, std::string_view fraction, std::str
     return {by_digit.to_binary64(false), by_run.to_binary64(false)};
 }
 
-TEST(DigitRuns, GiveTheSameValueAsDigitByDigit) {
+TEST(digit_runs, give_the_same_value_as_digit_by_digit) {
     const std::string pi = repeated_to_size("31415926535897932384626433832795028841971693993751", 3000);
     const std::string zeros(3000, '0');
     const std::string nines(40, '9');
@@ -151,7 +151,7 @@ TEST(DigitRuns, GiveTheSameValueAsDigitByDigit) {
     }
 }
 
-TEST(DigitRuns, AnExponentOfNineteenNinesOverflowsToInfinityNotZero) {
+TEST(digit_runs, an_exponent_of_nineteen_nines_overflows_to_infinity_not_zero) {
     // Its value once wrapped past int64 and read as a huge negative exponent.
     constexpr double inf = std::numeric_limits<double>::infinity();
     for (const std::string_view exponent :
@@ -169,7 +169,7 @@ quendral::read_result read_pair(std::string_view text, std::array<double, 2>& pa
     return quendral::read_list(stream, pair);
 }
 
-TEST(LongValues, AcrossTheBufferReadTheirExactValue) {
+TEST(long_values, across_the_buffer_read_their_exact_value) {
     for (const std::size_t size : run_sizes) {
         const std::string zeros(size, '0');
         const std::string n = std::to_string(size + 1);
@@ -190,7 +190,7 @@ TEST(LongValues, AcrossTheBufferReadTheirExactValue) {
     }
 }
 
-TEST(LongValues, InErrorAreQuotedByTheirFirstFortyBytes) {
+TEST(long_values, in_error_are_quoted_by_their_first_forty_bytes) {
     for (const std::size_t size : run_sizes) {
         const std::string blanks = repeated_to_size(" \n", size);
         const std::string digits = repeated_to_size("1234567890", size + 1);
