@@ -10,8 +10,6 @@
 //   it then); a read that never gets there comes out as over the data cut at that point.
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +23,7 @@
 #include "list_reader.hpp"
 #include "memory_source.hpp"
 #include "pair_stream.hpp"
+#include "read_once.hpp"
 
 namespace {
 
@@ -34,14 +33,9 @@ using quendral::read_result;
 using quendral::text_position;
 using quendral::test::memory_source;
 
-// What an item holds before a read; a value the reader gives can never have these bits, so an
-// item that still holds them was left without a value.
-constexpr std::uint64_t untouched_bits = 0x7ff8'0000'dead'beefu;
+using quendral::test::stream_reader;
 
-struct read_outcome {
-    read_result result{};
-    std::array<std::uint64_t, 2> items{};
-    text_position after{};  // the stream's position once the read returned
+struct read_outcome : quendral::test::read_outcome {
     bool reached_end = false;  // the stream had asked for bytes past the data by then
 };
 
@@ -68,13 +62,9 @@ struct run_outcome {
     bool second_ran = false;
 };
 
-read_outcome read_once(quendral::pair_stream& stream, const end_watch* watch = nullptr) {
-    std::array<double, 2> items{};
-    items.fill(std::bit_cast<double>(untouched_bits));
-    read_outcome outcome;
-    outcome.result = quendral::read_list(stream, items);
-    for (std::size_t i = 0; i < items.size(); ++i) outcome.items[i] = std::bit_cast<std::uint64_t>(items[i]);
-    outcome.after = stream.position();
+// One read, and whether `watch` had seen the stream ask past the data by its end.
+read_outcome read_watched(stream_reader& reader, const end_watch* watch = nullptr) {
+    read_outcome outcome{quendral::test::read_once(reader)};
     outcome.reached_end = watch != nullptr && watch->reached();
     return outcome;
 }
@@ -82,14 +72,15 @@ read_outcome read_once(quendral::pair_stream& stream, const end_watch* watch = n
 // The two reads of a run; the second only after the first succeeded, as in the program.
 run_outcome run(quendral::byte_source& source, std::size_t reads_before = 0,
                 const end_watch* watch = nullptr) {
-    quendral::pair_stream stream(source);
+    stream_reader reader(source);
     for (std::size_t i = 0; i < reads_before; ++i) {
-        FUZZ_CHECK(read_once(stream).result.failure == read_failure::none, "a padding read failed");
+        FUZZ_CHECK(read_watched(reader).result.failure == read_failure::none,
+                   "a padding read failed");
     }
     run_outcome outcome;
-    outcome.first = read_once(stream, watch);
+    outcome.first = read_watched(reader, watch);
     if (outcome.first.result.failure == read_failure::none) {
-        outcome.second = read_once(stream, watch);
+        outcome.second = read_watched(reader, watch);
         outcome.second_ran = true;
     }
     return outcome;
@@ -105,12 +96,12 @@ void shift_lines(read_outcome& outcome, std::uint64_t lines) {
 bool same(const read_outcome& a, const read_outcome& b) {
     const read_result& x = a.result;
     const read_result& y = b.result;
-    return x.failure == y.failure && x.start_line == y.start_line &&
-           x.where.line == y.where.line && x.where.column == y.where.column &&
-           x.text.size == y.text.size && x.text.truncated == y.text.truncated &&
+    return x.failure == y.failure && x.start_line == y.start_line && x.where.line == y.where.line &&
+           x.where.column == y.where.column && x.text.size == y.text.size &&
+           x.text.truncated == y.text.truncated &&
            std::memcmp(x.text.bytes, y.text.bytes, x.text.size) == 0 &&
-           x.system_errno == y.system_errno && a.items == b.items &&
-           a.after.line == b.after.line && a.after.column == b.after.column;
+           x.system_errno == y.system_errno && a.items == b.items && a.after.line == b.after.line &&
+           a.after.column == b.after.column;
 }
 
 bool same(const run_outcome& a, const run_outcome& b) {
@@ -126,7 +117,8 @@ std::size_t offset_of(std::string_view data, text_position where) {
     for (std::uint64_t line = 1; line < where.line; ++line) {
         const std::size_t newline = data.find('\n', line_start);
         if (newline == std::string_view::npos) {
-            const bool after_last = line + 1 == where.line && where.column == 1 && line_start < data.size();
+            const bool after_last =
+                line + 1 == where.line && where.column == 1 && line_start < data.size();
             return after_last ? data.size() : std::numeric_limits<std::size_t>::max();
         }
         line_start = newline + 1;
@@ -148,7 +140,8 @@ void check_value_error(std::string_view data, const read_result& result) {
     FUZZ_CHECK(result.where.column >= 1, "a column below 1");
     const std::size_t at = offset_of(data, result.where);
     FUZZ_CHECK(at < data.size(), "an error position outside the data");
-    FUZZ_CHECK(text.size >= 1 && text.size <= quendral::offending_text::capacity, "quoted text size");
+    FUZZ_CHECK(text.size >= 1 && text.size <= quendral::offending_text::capacity,
+               "quoted text size");
     FUZZ_CHECK(data.substr(at, text.size) == std::string_view(text.bytes, text.size),
                "the quoted text is not the data at the error position");
     // The text is a whole token: it starts after a separator and runs to a value's end, or it
@@ -169,7 +162,8 @@ void check_read(std::string_view data, const read_outcome& outcome) {
         check_value_error(data, result);
         return;
     }
-    FUZZ_CHECK(result.text.size == 0 && !result.text.truncated, "text quoted without a value error");
+    FUZZ_CHECK(result.text.size == 0 && !result.text.truncated,
+               "text quoted without a value error");
     if (result.failure != read_failure::none) {
         FUZZ_CHECK(result.system_errno == 0 || result.failure == read_failure::read_error,
                    "an errno without a read error");

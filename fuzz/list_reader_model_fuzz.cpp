@@ -10,12 +10,10 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,6 +22,7 @@
 #include "memory_source.hpp"
 #include "model_reader.hpp"
 #include "pair_stream.hpp"
+#include "read_once.hpp"
 
 namespace {
 
@@ -31,39 +30,9 @@ using quendral::read_failure;
 using quendral::read_result;
 using quendral::test::memory_source;
 using quendral::test::model_reader;
-
-// What an item holds before a read; an item that still holds it was left without a value.
-constexpr std::uint64_t untouched_bits = 0x7ff8'0000'dead'beefu;
-
-struct read_outcome {
-    read_result result{};
-    std::array<std::uint64_t, 2> items{};
-    quendral::text_position after{};  // where the next read starts
-};
-
-template <class Reader>
-read_outcome read_once(Reader& reader) {
-    std::array<double, 2> items{};
-    items.fill(std::bit_cast<double>(untouched_bits));
-    read_outcome outcome;
-    outcome.result = reader.read(items);
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        outcome.items[i] = std::bit_cast<std::uint64_t>(items[i]);
-    }
-    outcome.after = reader.position();
-    return outcome;
-}
-
-// The real reader behind the model's interface.
-class stream_reader {
-public:
-    explicit stream_reader(quendral::byte_source& source) : stream_(source) {}
-    read_result read(std::span<double> items) { return quendral::read_list(stream_, items); }
-    [[nodiscard]] quendral::text_position position() const { return stream_.position(); }
-
-private:
-    quendral::pair_stream stream_;
-};
+using quendral::test::read_once;
+using quendral::test::read_outcome;
+using quendral::test::stream_reader;
 
 bool same(const read_outcome& a, const read_outcome& b) {
     const read_result& x = a.result;
