@@ -1,7 +1,8 @@
 // Pair files that a careless reader trips over: NUL and other control bytes, escape sequences,
 // bytes past ASCII, carriage returns, a missing last newline, and values or line ends that
 // straddle the program's read buffer. The diagnostic quotes bad bytes as \xHH, so
-// standard error never carries a raw control byte.
+// standard error never carries a raw control byte. These check what a whole run prints; a new
+// case of the reader's grammar goes into the tables of tests/unit/list_reader_test.cpp.
 
 #include <gtest/gtest.h>
 
