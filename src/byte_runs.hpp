@@ -93,7 +93,7 @@ inline constexpr std::size_t short_run = 16;
 template <class Byte>
 auto is_digit(Byte c) {
     if constexpr (std::is_integral_v<Byte>) {
-        return static_cast<unsigned>(c) - '0' < 10u;
+        return static_cast<unsigned>(c) - '0' < 10U;
     } else {
         return static_cast<Byte>(c - '0') < 10;
     }
