@@ -20,10 +20,10 @@
  * to start or exits nonzero. */
 #define _GNU_SOURCE
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <signal.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -89,7 +89,7 @@ static long traced_peak_kib(char** argv, int null_fd) {
         dup2(null_fd, STDIN_FILENO);
         dup2(null_fd, STDOUT_FILENO);
         if (ptrace(PTRACE_TRACEME, 0, NULL, NULL) != 0) _exit(127);
-        execv(argv[0], argv);  /* stops with SIGTRAP once the new program is loaded */
+        execv(argv[0], argv); /* stops with SIGTRAP once the new program is loaded */
         _exit(127);
     }
     long peak = -1;
@@ -100,7 +100,7 @@ static long traced_peak_kib(char** argv, int null_fd) {
     while (waitpid(pid, &status, 0) == pid && WIFSTOPPED(status)) {
         int deliver = 0;
         if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
-            peak = high_water_kib(pid);  /* the address space is still whole here */
+            peak = high_water_kib(pid); /* the address space is still whole here */
         } else {
             deliver = WSTOPSIG(status);
         }
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
     int order[max_commands];
     for (int i = 0; i < count; ++i) order[i] = i;
     for (int round = -1; round < runs; ++round) {
-        for (int k = count - 1; k > 0; --k) {  /* a fresh order each round (Fisher-Yates) */
+        for (int k = count - 1; k > 0; --k) { /* a fresh order each round (Fisher-Yates) */
             const int j = rand() % (k + 1), t = order[k];
             order[k] = order[j];
             order[j] = t;
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
                 fprintf(stderr, "measure: %s failed\n", commands[i][0]);
                 return 1;
             }
-            if (round < 0) continue;  /* warm-up: page cache, branch predictors */
+            if (round < 0) continue; /* warm-up: page cache, branch predictors */
             times[(size_t)i * (size_t)runs + (size_t)round] = ns;
             if (rss > peak[i]) peak[i] = rss;
         }

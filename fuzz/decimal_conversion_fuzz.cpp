@@ -95,7 +95,8 @@ bool leading_power(const decimal_number& number, long long& power) {
     const std::size_t first = number.digits.find_first_not_of('0');
     if (first == std::string::npos) return false;
     long long exponent = 0;
-    for (const char c : number.exponent_digits) exponent = std::min(exponent * 10 + (c - '0'), 1LL << 40);
+    for (const char c : number.exponent_digits)
+        exponent = std::min(exponent * 10 + (c - '0'), 1LL << 40);
     if (number.exponent_negative) exponent = -exponent;
     const std::size_t before_point = number.has_point ? number.point : number.digits.size();
     power = static_cast<long long>(before_point) - static_cast<long long>(first) + exponent;
@@ -159,7 +160,8 @@ double double_from(input_bytes& in) {
 }
 
 void build_near_tie(input_bytes& in, decimal_number& number) {
-    const quendral::test::exact_decimal tie = quendral::test::expand_midpoint_above(double_from(in));
+    const quendral::test::exact_decimal tie =
+        quendral::test::expand_midpoint_above(double_from(in));
     const std::size_t zeros = leading_zeros(in.take());
     const std::uint8_t point = in.take();
     const std::uint8_t change = in.take();
@@ -176,7 +178,8 @@ void build_near_tie(input_bytes& in, decimal_number& number) {
     place_point(point, number);
 
     // 0.digits x 10^e is the value; leading zeros and the point shift it by (point - zeros).
-    const long long exponent = tie.exponent + static_cast<long long>(zeros) - static_cast<long long>(number.point);
+    const long long exponent =
+        tie.exponent + static_cast<long long>(zeros) - static_cast<long long>(number.point);
     if (number.form == exponent_form::none && exponent != 0) number.form = exponent_form::lower_e;
     number.exponent_negative = exponent < 0;
     number.exponent_digits = std::to_string(exponent < 0 ? -exponent : exponent);
@@ -203,7 +206,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text = from_chars_text(number);
     double expected = 0.0;
     const auto converted = std::from_chars(text.data(), text.data() + text.size(), expected);
-    FUZZ_CHECK(converted.ptr == text.data() + text.size(), "from_chars did not take the whole text");
+    FUZZ_CHECK(converted.ptr == text.data() + text.size(),
+               "from_chars did not take the whole text");
     if (converted.ec == std::errc::result_out_of_range) {
         long long power = 0;
         FUZZ_CHECK(leading_power(number, power), "from_chars declined a zero");

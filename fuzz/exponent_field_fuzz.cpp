@@ -124,7 +124,8 @@ void check_field(double value) {
     const double back = read.value;
     const std::string scientific = "0." + digits + "e" + std::to_string(exponent);
     FUZZ_CHECK(std::signbit(back) == minus, "read back with another sign");
-    FUZZ_CHECK(std::fabs(back) == from_chars_or_limit(scientific), "read back differs from from_chars");
+    FUZZ_CHECK(std::fabs(back) == from_chars_or_limit(scientific),
+               "read back differs from from_chars");
     if (value == 0) return;
     const long units = std::stol(digits) * 10;
     const std::string scale = "e" + std::to_string(exponent - 7);

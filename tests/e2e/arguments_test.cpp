@@ -55,7 +55,8 @@ const arguments_case arguments_cases[] = {
     {"control_bytes", {"\x1b[2J", "\t\n\r", "\x7f"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(, arguments_run, ::testing::ValuesIn(arguments_cases), quendral::test::row_name{});
+INSTANTIATE_TEST_SUITE_P(, arguments_run, ::testing::ValuesIn(arguments_cases),
+                         quendral::test::row_name{});
 
 }  // namespace
 }  // namespace quendral_e2e

@@ -49,9 +49,8 @@ std::vector<std::string> quoted_in_manual_page() {
     for (std::string line; std::getline(text, line);) {
         if (line.rfind(start, 0) != 0 || line.back() != '"') continue;
         std::string quote = line.substr(4, line.size() - 5);
-        for (const auto& [roff, plain] : {std::pair<std::string, std::string>{"\\(dq", "\""},
-                                          {"\\(rs", "\\"},
-                                          {"\\-", "-"}}) {
+        for (const auto& [roff, plain] :
+             {std::pair<std::string, std::string>{"\\(dq", "\""}, {"\\(rs", "\\"}, {"\\-", "-"}}) {
             for (std::size_t at = quote.find(roff); at != std::string::npos;
                  at = quote.find(roff, at)) {
                 quote.replace(at, roff.size(), plain);

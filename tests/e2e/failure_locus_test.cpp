@@ -124,8 +124,8 @@ TEST(failing_open, unreadable_file_is_locus_20) {
     run_setup setup;
     setup.file = pair_file_kind::unreadable;
     setup.unprivileged = true;
-    EXPECT_TRUE(
-        fails_with(run_quendral(worked_pair_file, setup), system_failure(20, open_failure, EACCES)));
+    EXPECT_TRUE(fails_with(run_quendral(worked_pair_file, setup),
+                           system_failure(20, open_failure, EACCES)));
 }
 
 // The program cannot take back what a device has taken: one that fills up part way through the

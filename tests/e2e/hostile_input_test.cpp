@@ -47,7 +47,8 @@ TEST_P(hostile_run, gives_the_expected_outcome) {
     }
 }
 
-hostile_case good(const char* name, std::string pair_file, std::string line = std::string(worked_report_line)) {
+hostile_case good(const char* name, std::string pair_file,
+                  std::string line = std::string(worked_report_line)) {
     return {name, std::move(pair_file), std::move(line), ""};
 }
 

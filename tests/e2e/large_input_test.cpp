@@ -47,7 +47,9 @@ file_pieces trailing_text_line() {
     return {{"1.0 2.0 "}, {all_bytes_but_newline(), big}, {"\n1.1 2.5\n"}};
 }
 
-file_pieces blank_lines_before() { return {{std::string(mebibyte, '\n'), big}, {std::string(worked_pair_file)}}; }
+file_pieces blank_lines_before() {
+    return {{std::string(mebibyte, '\n'), big}, {std::string(worked_pair_file)}};
+}
 
 // 1 and 64 Mi zeros is far past the binary64 range: r1 is infinite, a1 / r1 zero.
 file_pieces value_of_64_mib() {
@@ -55,7 +57,9 @@ file_pieces value_of_64_mib() {
 }
 
 // The one lead byte puts a CR at the end of every buffer the program fills.
-file_pieces crlf_blank_lines() { return {{"\n"}, {repeated_to_size("\r\n", mebibyte), 1}, {std::string(worked_pair_file)}}; }
+file_pieces crlf_blank_lines() {
+    return {{"\n"}, {repeated_to_size("\r\n", mebibyte), 1}, {std::string(worked_pair_file)}};
+}
 
 file_pieces leading_zeros() { return {{std::string(mebibyte, '0')}, {"1.5 1\n3 1\n"}}; }
 
@@ -104,7 +108,8 @@ const large_case large_cases[] = {
     {"trailing_text_line_64_mib", trailing_text_line, worked_report_line},
     {"blank_lines_64_mib", blank_lines_before, worked_report_line},
     {"value_64_mib", value_of_64_mib, "    0.100000E+03    0.000000E+00"},
-    {"fifo_trailing_text_line_64_mib", trailing_text_line, worked_report_line, pair_file_kind::fifo},
+    {"fifo_trailing_text_line_64_mib", trailing_text_line, worked_report_line,
+     pair_file_kind::fifo},
     {"crlf_blank_lines", crlf_blank_lines, worked_report_line},
     {"leading_zeros", leading_zeros, "    0.500000E+02    0.000000E+00"},
     {"zeros_after_point_and_exponent", zeros_after_point_and_exponent,

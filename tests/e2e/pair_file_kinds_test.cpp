@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cerrno>
 #include <chrono>
-#include <unistd.h>
 
 #include "outcome_checks.hpp"
 #include "run_quendral.hpp"
@@ -70,7 +70,8 @@ TEST(pair_file_kind, fifo_kept_open_by_its_writer) {
     run_setup setup;
     setup.file = pair_file_kind::fifo;
     setup.fifo_held_open = true;
-    EXPECT_TRUE(reports(run_quendral("1.0 2.0 and more\n1.1 2.5 and more\n", setup), worked_report_line));
+    EXPECT_TRUE(
+        reports(run_quendral("1.0 2.0 and more\n1.1 2.5 and more\n", setup), worked_report_line));
     EXPECT_TRUE(reports(run_quendral("1.0 2.0\n1.1 2.5/\n", setup), worked_report_line));
 }
 

@@ -56,7 +56,8 @@ const report_case report_cases[] = {
     {"second_read_opens_with_comma", "1 2\n,5\n", "             NaN    0.600000E+02"},
 };
 
-INSTANTIATE_TEST_SUITE_P(, report_run, ::testing::ValuesIn(report_cases), quendral::test::row_name{});
+INSTANTIATE_TEST_SUITE_P(, report_run, ::testing::ValuesIn(report_cases),
+                         quendral::test::row_name{});
 
 }  // namespace
 }  // namespace quendral_e2e

@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
-#include <grp.h>
 #include <poll.h>
 #include <pwd.h>
 #include <sys/prctl.h>
-#include <sys/syscall.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <atomic>
@@ -215,9 +215,9 @@ public:
     [[nodiscard]] int fd() const { return fd_.get(); }
     [[nodiscard]] std::string contents() const {
         std::string bytes(static_cast<std::size_t>(fs::file_size(path_)), '\0');
-        check(::pread(fd_.get(), bytes.data(), bytes.size(), 0) ==
-                  static_cast<ssize_t>(bytes.size()),
-              "read the output file");
+        check(
+            ::pread(fd_.get(), bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()),
+            "read the output file");
         return bytes;
     }
 
@@ -498,9 +498,8 @@ void record_status(int status, const rusage& usage, run_outcome& outcome) {
 // What it takes to run the program as another user: the run's directory open to all, and a
 // copy of the program where that user can reach it, whatever the folders above the build allow.
 fs::path make_reachable(const run_directory& directory, const run_directory& program_directory) {
-    const auto open_to_all = fs::perms::owner_all | fs::perms::group_read |
-                             fs::perms::group_exec | fs::perms::others_read |
-                             fs::perms::others_exec;
+    const auto open_to_all = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec;
     fs::permissions(directory.path(), open_to_all);
     fs::permissions(program_directory.path(), open_to_all);
     const fs::path program = program_directory.path() / "quendral";

@@ -161,8 +161,7 @@ constexpr std::uint64_t two_54 = std::uint64_t{1} << 54;
 // down the digits, goes up.
 const std::vector<conversion_case> halfway_cases = {
     {"tie_above_one_to_even_below", tie(two_53 + 1, -53), 1.0},
-    {"tie_above_one_then_one_rounds_up", tie_then(two_53 + 1, -53, 1000, "1"),
-     0x1.0000000000001p0},
+    {"tie_above_one_then_one_rounds_up", tie_then(two_53 + 1, -53, 1000, "1"), 0x1.0000000000001p0},
     {"tie_above_one_then_zeros_stays_a_tie", tie_then(two_53 + 1, -53, 1000, ""), 1.0},
     {"tie_to_even_above", tie(two_53 + 3, -53), 0x1.0000000000002p0},
     {"tie_to_even_above_just_below", below_tie(two_53 + 3, -53), 0x1.0000000000001p0},
@@ -184,7 +183,8 @@ const std::vector<conversion_case> halfway_cases = {
 QUENDRAL_CONVERSION_CASES(halfway, halfway_cases);
 
 const std::vector<conversion_case> long_digit_cases = {
-    {"ten_million_threes", {"0.", 10'000'000, '3'},
+    {"ten_million_threes",
+     {"0.", 10'000'000, '3'},
      from_short_text("0.33333333333333333333333333")},
     {"ten_million_digit_whole_number", {"1", 9'999'999, '0', "e-9999999"}, 1.0},
     {"billion_is_not_one", {"1000000000"}, 1e9},

@@ -136,14 +136,14 @@ TEST_P(report, line_is_two_fields_and_a_newline) {
 
 INSTANTIATE_TEST_SUITE_P(
     lines, report,
-    testing::Values(
-        line_case{"run_example", 9.090909090909093, 19.999999999999996,
-                  "    0.909091E+01    0.200000E+02\n"},
-        line_case{"negative_and_three_digit_exponent", -100.0, 1e202,
-                  "   -0.100000E+03    0.100000+203\n"},
-        line_case{"zero_reference_values", -inf, nan, "       -Infinity             NaN\n"},
-        line_case{"widest_texts", -0x1.fffffffffffffp+1023, -0x0.0000000000001p-1022,
-                  "   -0.179769+309   -0.494066-323\n"}),
+    testing::Values(line_case{"run_example", 9.090909090909093, 19.999999999999996,
+                              "    0.909091E+01    0.200000E+02\n"},
+                    line_case{"negative_and_three_digit_exponent", -100.0, 1e202,
+                              "   -0.100000E+03    0.100000+203\n"},
+                    line_case{"zero_reference_values", -inf, nan,
+                              "       -Infinity             NaN\n"},
+                    line_case{"widest_texts", -0x1.fffffffffffffp+1023, -0x0.0000000000001p-1022,
+                              "   -0.179769+309   -0.494066-323\n"}),
     test::row_name{});
 
 }  // namespace

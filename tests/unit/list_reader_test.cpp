@@ -26,9 +26,14 @@
 namespace quendral {
 
 void PrintTo(read_failure failure, std::ostream* out) {
-    static constexpr const char* names[] = {
-        "none",      "end_of_file",  "read_error",          "not_a_number",
-        "no_digits", "exponent_without_digits", "unexpected_character", "zero_repeat_count"};
+    static constexpr const char* names[] = {"none",
+                                            "end_of_file",
+                                            "read_error",
+                                            "not_a_number",
+                                            "no_digits",
+                                            "exponent_without_digits",
+                                            "unexpected_character",
+                                            "zero_repeat_count"};
     *out << names[static_cast<std::size_t>(failure)];
 }
 
@@ -50,7 +55,7 @@ struct outcome {
     text_position where{};           // for a value error
     std::string text;                // for a value error
     bool truncated = false;
-    int system_errno = 0;            // for a read error
+    int system_errno = 0;  // for a read error
 };
 
 outcome gives(double first, double second) {
@@ -88,7 +93,7 @@ struct reader_case {
     std::string bytes;
     outcome first;
     std::optional<outcome> second = std::nullopt;  // the next read, where the first succeeds
-    int error_at_end = 0;           // errno of a read(2) past the last byte; 0 for the end
+    int error_at_end = 0;  // errno of a read(2) past the last byte; 0 for the end
 };
 
 void PrintTo(const reader_case& c, std::ostream* out) {
@@ -101,8 +106,8 @@ void expect_item(double actual, double expected, std::size_t index) {
     if (std::bit_cast<std::uint64_t>(expected) == untouched_bits) {
         EXPECT_EQ(bits, untouched_bits) << "the item should have been left alone, holds " << actual;
     } else if (std::isnan(expected)) {
-        EXPECT_TRUE(std::isnan(actual) && bits != untouched_bits) << "should be a NaN read, holds "
-                                                                   << actual;
+        EXPECT_TRUE(std::isnan(actual) && bits != untouched_bits)
+            << "should be a NaN read, holds " << actual;
     } else {
         EXPECT_EQ(bits, std::bit_cast<std::uint64_t>(expected)) << actual << " vs " << expected;
     }
@@ -200,8 +205,7 @@ const std::vector<reader_case> null_value_cases = {
      gives(untouched, 4.0)},
     {"trailing_comma_does_not_carry_into_second_read", "1.0,2.0,\n,4.0 5.0\n", gives(1.0, 2.0),
      gives(untouched, 4.0)},
-    {"second_read_comma_after_empty_first_line", "1 2\n\n,4 5\n", gives(1.0, 2.0),
-     gives(4.0, 5.0)},
+    {"second_read_comma_after_empty_first_line", "1 2\n\n,4 5\n", gives(1.0, 2.0), gives(4.0, 5.0)},
 };
 QUENDRAL_READER_CASES(null_values, null_value_cases);
 
@@ -312,8 +316,7 @@ constexpr std::size_t buffer = pair_stream::buffer_size;
 const std::vector<reader_case> buffer_boundary_cases = {
     {"value_across_buffer_end", std::string(buffer - 3, ' ') + "1.2345e10 2\n",
      gives(1.2345e10, 2.0)},
-    {"crlf_across_buffer_end", std::string(buffer - 1, ' ') + "\r\n1 2\r\n",
-     gives(1.0, 2.0)},
+    {"crlf_across_buffer_end", std::string(buffer - 1, ' ') + "\r\n1 2\r\n", gives(1.0, 2.0)},
     {"lone_cr_at_buffer_end", std::string(buffer - 4, ' ') + "1.0\r2 3\n",
      fails(read_failure::unexpected_character, 1, {1, buffer - 3}, "1.0\r2")},
     {"quote_across_buffer_end", std::string(buffer - 2, ' ') + "abcdef 2\n",
@@ -337,8 +340,7 @@ const std::vector<reader_case> end_of_file_cases = {
     // A last line without its newline is a line like any other: the next read begins after it.
     {"second_read_after_last_line_without_newline", "1.0 2.0", gives(1.0, 2.0), end_of_file(2)},
     {"second_read_after_slash_ending_the_file", "1.0/", gives(1.0, untouched), end_of_file(2)},
-    {"second_read_after_skipped_text_ending_the_file", "1 2 x", gives(1.0, 2.0),
-     end_of_file(2)},
+    {"second_read_after_skipped_text_ending_the_file", "1 2 x", gives(1.0, 2.0), end_of_file(2)},
 };
 QUENDRAL_READER_CASES(end_of_file, end_of_file_cases);
 
@@ -440,7 +442,8 @@ const std::vector<reader_case> value_error_cases = {
     {"in_second_read", "1 2\n3 x\n", gives(1.0, 2.0), fails(not_a_number, 2, {2, 3}, "x")},
     {"far_along_a_line", std::string(100000, ' ') + "x\n",
      fails(not_a_number, 1, {1, 100001}, "x")},
-    {"after_a_long_line", std::string(70000, ' ') + "1\n  z\n", fails(not_a_number, 1, {2, 3}, "z")},
+    {"after_a_long_line", std::string(70000, ' ') + "1\n  z\n",
+     fails(not_a_number, 1, {2, 3}, "z")},
     {"quote_of_forty_bytes_whole", digits_39 + "x 2\n",
      fails(unexpected, 1, {1, 1}, digits_39 + "x")},
     {"quote_past_forty_bytes_truncated", digits_40 + "x 2\n",

@@ -114,7 +114,8 @@ fed_both_ways feed(std::string_view integer, std::string_view fraction, std::str
 }
 
 TEST(digit_runs, give_the_same_value_as_digit_by_digit) {
-    const std::string pi = repeated_to_size("31415926535897932384626433832795028841971693993751", 3000);
+    const std::string pi =
+        repeated_to_size("31415926535897932384626433832795028841971693993751", 3000);
     const std::string zeros(3000, '0');
     const std::string nines(40, '9');
     struct number {

@@ -41,19 +41,19 @@ TEST_P(percent, error_is_computed_in_order) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    values, percent,
-    testing::Values(
-        // (r - a) / r x 100 would give 9.090909090909099.
-        percent_case{"one_against_one_point_one", 1.0, 1.1, 9.090909090909093},
-        // 100 - 100 x a / r would give 20.0.
-        percent_case{"two_against_two_point_five", 2.0, 2.5, 19.999999999999996},
-        percent_case{"equal_values_positive_zero", 3.0, 3.0, 0.0},
-        percent_case{"zero_reference", 1.0, 0.0, -inf},
-        percent_case{"zero_reference_negative_compared", -1.0, 0.0, inf},
-        percent_case{"zero_over_zero", 0.0, 0.0, nan},
-        percent_case{"item_without_value", nan, 2.0, nan}),
-    test::row_name{});
+INSTANTIATE_TEST_SUITE_P(values, percent,
+                         testing::Values(
+                             // (r - a) / r x 100 would give 9.090909090909099.
+                             percent_case{"one_against_one_point_one", 1.0, 1.1, 9.090909090909093},
+                             // 100 - 100 x a / r would give 20.0.
+                             percent_case{"two_against_two_point_five", 2.0, 2.5,
+                                          19.999999999999996},
+                             percent_case{"equal_values_positive_zero", 3.0, 3.0, 0.0},
+                             percent_case{"zero_reference", 1.0, 0.0, -inf},
+                             percent_case{"zero_reference_negative_compared", -1.0, 0.0, inf},
+                             percent_case{"zero_over_zero", 0.0, 0.0, nan},
+                             percent_case{"item_without_value", nan, 2.0, nan}),
+                         test::row_name{});
 
 }  // namespace
 }  // namespace quendral
