@@ -66,18 +66,6 @@ void decimal_normaliser::add_exponent_digits(std::string_view digits, std::size_
     }
 }
 
-void decimal_normaliser::add_integer_digits(std::string_view digits) {
-    add_integer_digits(digits, zero_run_length(digits));
-}
-
-void decimal_normaliser::add_fraction_digits(std::string_view digits) {
-    add_fraction_digits(digits, zero_run_length(digits));
-}
-
-void decimal_normaliser::add_exponent_digits(std::string_view digits) {
-    add_exponent_digits(digits, zero_run_length(digits));
-}
-
 double decimal_normaliser::to_binary64(bool negative) const {
     constexpr double inf = std::numeric_limits<double>::infinity();
     const double sign = negative ? -1.0 : 1.0;

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "byte_runs.hpp"
 #include "decimal_normaliser.hpp"
 #include "list_reader.hpp"
 #include "memory_source.hpp"
@@ -84,6 +85,24 @@ TEST(long_blank_runs, stop_at_the_first_other_byte_with_line_and_column) {
     }
 }
 
+// Feeds a number's parts to a normaliser in pieces of `cut` digits, each with its leading zeros
+// counted, as the reader hands over the runs that its buffer cuts.
+double fed_in_pieces(std::string_view integer, std::string_view fraction, std::string_view exponent,
+                     bool exponent_negative, std::size_t cut) {
+    quendral::decimal_normaliser number;
+    const auto pieces = [cut](std::string_view digits, auto add) {
+        for (std::size_t at = 0; at < digits.size(); at += cut) {
+            const quendral::digit_run piece = quendral::leading_digits(digits.substr(at, cut));
+            add(piece.digits, piece.leading_zeros);
+        }
+    };
+    pieces(integer, [&](auto digits, auto zeros) { number.add_integer_digits(digits, zeros); });
+    pieces(fraction, [&](auto digits, auto zeros) { number.add_fraction_digits(digits, zeros); });
+    pieces(exponent, [&](auto digits, auto zeros) { number.add_exponent_digits(digits, zeros); });
+    if (exponent_negative) number.set_exponent_negative();
+    return number.to_binary64(false);
+}
+
 // Feeds a number's parts one digit at a time and as runs cut at `cut`, and gives both results.
 struct fed_both_ways {
     double by_digit;
@@ -92,25 +111,8 @@ struct fed_both_ways {
 
 fed_both_ways feed(std::string_view integer, std::string_view fraction, std::string_view exponent,
                    bool exponent_negative, std::size_t cut) {
-    quendral::decimal_normaliser by_digit;
-    quendral::decimal_normaliser by_run;
-    for (std::size_t at = 0; at < integer.size(); ++at)
-        by_digit.add_integer_digits(integer.substr(at, 1));
-    for (std::size_t at = 0; at < fraction.size(); ++at)
-        by_digit.add_fraction_digits(fraction.substr(at, 1));
-    for (std::size_t at = 0; at < exponent.size(); ++at)
-        by_digit.add_exponent_digits(exponent.substr(at, 1));
-    for (std::size_t at = 0; at < integer.size(); at += cut)
-        by_run.add_integer_digits(integer.substr(at, cut));
-    for (std::size_t at = 0; at < fraction.size(); at += cut)
-        by_run.add_fraction_digits(fraction.substr(at, cut));
-    for (std::size_t at = 0; at < exponent.size(); at += cut)
-        by_run.add_exponent_digits(exponent.substr(at, cut));
-    if (exponent_negative) {
-        by_digit.set_exponent_negative();
-        by_run.set_exponent_negative();
-    }
-    return {by_digit.to_binary64(false), by_run.to_binary64(false)};
+    return {fed_in_pieces(integer, fraction, exponent, exponent_negative, 1),
+            fed_in_pieces(integer, fraction, exponent, exponent_negative, cut)};
 }
 
 TEST(digit_runs, give_the_same_value_as_digit_by_digit) {
