@@ -9,7 +9,6 @@
 //   the read already had its items and was skipping the rest of its line (the next read reports
 //   it then); a read that never gets there comes out as over the data cut at that point.
 
-#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +21,7 @@
 #include "fuzz_check.hpp"
 #include "list_reader.hpp"
 #include "memory_source.hpp"
-#include "pair_stream.hpp"
+#include "padding_line.hpp"
 #include "read_once.hpp"
 
 namespace {
@@ -237,12 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
 
     // A padding line that one read consumes puts the middle of the data at the buffer's edge.
-    constexpr std::size_t padding_read = 4;  // "0 0" and its newline
-    const std::size_t edge = std::min(size / 2, quendral::pair_stream::buffer_size - padding_read);
-    std::string padded = "0 0";
-    padded.append(quendral::pair_stream::buffer_size - padding_read - edge, ' ');
-    padded += '\n';
-    padded.append(data);
+    const std::string padded = quendral::fuzz::behind_padding_line(data);
     memory_source padded_source(padded, memory_source::whole);
     run_outcome at_edge = run(padded_source, 1);
     shift_lines(at_edge.first, 1);

@@ -8,7 +8,6 @@
 // that one read takes, so that the buffer's edge falls in the middle of the data. The model
 // reads the same bytes.
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +20,7 @@
 #include "list_reader.hpp"
 #include "memory_source.hpp"
 #include "model_reader.hpp"
+#include "padding_line.hpp"
 #include "pair_stream.hpp"
 #include "read_once.hpp"
 
@@ -94,12 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     for (const std::size_t piece : pieces) compare(data, piece, 0, "plain");
 
     // A line "0 0", blanks and a newline before the data put its middle at the buffer's edge.
-    constexpr std::size_t padding_read = 4;  // "0 0" and its newline
-    const std::size_t edge = std::min(size / 2, buffer - padding_read);
-    std::string padded = "0 0";
-    padded.append(buffer - padding_read - edge, ' ');
-    padded += '\n';
-    padded.append(data);
+    const std::string padded = quendral::fuzz::behind_padding_line(data);
     // Pieces much smaller than the buffer never fill it, so its edge only matters for the rest.
     for (const std::size_t piece : pieces) {
         if (piece >= 4096) compare(padded, piece, 1, "behind a padding line");
