@@ -51,8 +51,8 @@ bool same(const read_outcome& a, const read_outcome& b) {
 }
 
 // `reads_before` reads first, which must succeed; then the two reads of a run.
-template <class Reader>
-void compare_runs(Reader& reader, model_reader& model, std::size_t reads_before, const char* what) {
+void compare_runs(stream_reader& reader, model_reader& model, std::size_t reads_before,
+                  const char* what) {
     for (std::size_t i = 0; i < reads_before; ++i) {
         const read_outcome real = read_once(reader);
         FUZZ_CHECK(real.result.failure == read_failure::none && same(real, read_once(model)),
