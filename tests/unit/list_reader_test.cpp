@@ -129,6 +129,21 @@ void expect_outcome(const read_result& result, std::span<const double> items,
     EXPECT_EQ(result.text.truncated, expected.truncated);
 }
 
+// The row's first read, and its second where it has one, each made by `read` into items that
+// start untouched.
+template <class Read>
+void expect_reads(const reader_case& c, Read read) {
+    std::array<double, 2> first{untouched, untouched};
+    {
+        SCOPED_TRACE("first read");
+        expect_outcome(read(first), first, c.first);
+    }
+    if (!c.second) return;
+    std::array<double, 2> second{untouched, untouched};
+    SCOPED_TRACE("second read");
+    expect_outcome(read(second), second, *c.second);
+}
+
 class list_read : public testing::TestWithParam<reader_case> {};
 
 TEST_P(list_read, outcome_is_the_same_for_every_chunk_size) {
@@ -136,15 +151,7 @@ TEST_P(list_read, outcome_is_the_same_for_every_chunk_size) {
     for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, test::memory_source::whole}) {
         SCOPED_TRACE(testing::Message() << "chunk size " << chunk);
         test::pair_file file(c.bytes, chunk, c.error_at_end);
-        std::array<double, 2> first{untouched, untouched};
-        {
-            SCOPED_TRACE("first read");
-            expect_outcome(read_list(*file.stream, first), first, c.first);
-        }
-        if (!c.second) continue;
-        std::array<double, 2> second{untouched, untouched};
-        SCOPED_TRACE("second read");
-        expect_outcome(read_list(*file.stream, second), second, *c.second);
+        expect_reads(c, [&](std::span<double> items) { return read_list(*file.stream, items); });
     }
 }
 
@@ -154,15 +161,7 @@ TEST_P(list_read, model_reader_gives_the_same_outcome) {
     const reader_case& c = GetParam();
     if (c.error_at_end != 0) return;
     test::model_reader model(c.bytes);
-    std::array<double, 2> first{untouched, untouched};
-    {
-        SCOPED_TRACE("first read");
-        expect_outcome(model.read(first), first, c.first);
-    }
-    if (!c.second) return;
-    std::array<double, 2> second{untouched, untouched};
-    SCOPED_TRACE("second read");
-    expect_outcome(model.read(second), second, *c.second);
+    expect_reads(c, [&](std::span<double> items) { return model.read(items); });
 }
 
 #define QUENDRAL_READER_CASES(group, table) \
