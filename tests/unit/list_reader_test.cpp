@@ -159,7 +159,7 @@ TEST_P(list_read, outcome_is_the_same_for_every_chunk_size) {
 // failing read(2) are the reader's alone.
 TEST_P(list_read, model_reader_gives_the_same_outcome) {
     const reader_case& c = GetParam();
-    if (c.error_at_end != 0) return;
+    if (c.error_at_end != 0) GTEST_SKIP() << "a failing read(2) is the reader's alone";
     test::model_reader model(c.bytes);
     expect_reads(c, [&](std::span<double> items) { return model.read(items); });
 }
