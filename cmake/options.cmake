@@ -1,6 +1,7 @@
 # quendral_options: how every C++ target of the project is compiled. quendral_core carries it
 # PUBLIC, so it reaches everything that links the core: the program, the tests, the fuzz
-# targets and the benchmarks. Targets that do not link the core link it themselves.
+# targets and the micro-benchmarks. Targets that do not link the core link it themselves; the
+# bench programs that quendral is measured against do not, and say how they are built.
 
 add_library(quendral_options INTERFACE)
 target_compile_features(quendral_options INTERFACE cxx_std_20)
