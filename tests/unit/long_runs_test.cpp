@@ -9,16 +9,20 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "byte_runs.hpp"
 #include "decimal_normaliser.hpp"
 #include "list_reader.hpp"
 #include "memory_source.hpp"
+#include "model_reader.hpp"
 #include "pair_stream.hpp"
+#include "read_once.hpp"
 #include "repeated.hpp"
 
 namespace {
@@ -211,6 +215,126 @@ TEST(long_values, in_error_are_quoted_by_their_first_forty_bytes) {
         EXPECT_EQ(quoted,
                   std::string_view(digits + "x").substr(0, quendral::offending_text::capacity));
         EXPECT_EQ(result.text.truncated, digits.size() + 1 > quendral::offending_text::capacity);
+    }
+}
+
+// ---- The block scanner, byte by byte: a run of blanks long enough for whole blocks, with the
+// byte that ends it, or the last newline in it, at every offset of the first two blocks that the
+// scanner looks at. The reader must agree with its byte-by-byte model on both reads of the run,
+// wherever the run lies: at the start of the file, after a line whose blank tail was skipped,
+// or near the buffer's end, so that the run goes on in a short last window.
+
+using quendral::read_failure;
+using quendral::test::model_reader;
+using quendral::test::read_once;
+using quendral::test::read_outcome;
+using quendral::test::stream_reader;
+
+std::string describe(const read_outcome& o) {
+    std::string text = "failure " + std::to_string(static_cast<int>(o.result.failure)) +
+                       ", start line " + std::to_string(o.result.start_line);
+    if (quendral::is_value_error(o.result.failure)) {
+        text += ", at " + std::to_string(o.result.where.line) + ":" +
+                std::to_string(o.result.where.column) + " quoting " +
+                testing::PrintToString(std::string(o.result.text.bytes, o.result.text.size));
+    } else if (o.result.failure == read_failure::none) {
+        text += ", items " + std::to_string(o.items[0]) + " " + std::to_string(o.items[1]) +
+                ", next read at " + std::to_string(o.after.line) + ":" +
+                std::to_string(o.after.column);
+    }
+    return text;
+}
+
+// Both reads of a run over `text` in reads of `chunk` bytes, by the reader and by its model.
+testing::AssertionResult reads_as_the_model_does(const std::string& text, std::size_t chunk) {
+    memory_source source(text, chunk);
+    stream_reader reader(source);
+    model_reader model(text);
+    for (int read = 1; read <= 2; ++read) {
+        const read_outcome real = read_once(reader);
+        const read_outcome modelled = read_once(model);
+        const std::string got = describe(real);
+        const std::string expected = describe(modelled);
+        if (got != expected) {
+            return testing::AssertionFailure() << "read " << read << ": " << got << "; the model "
+                                               << expected << " (reads of " << chunk << ")";
+        }
+        if (real.result.failure != read_failure::none) break;
+    }
+    return testing::AssertionSuccess();
+}
+
+// Where the run lies: the lines before it, which the first read takes when there are any.
+struct run_place {
+    const char* name;
+    std::string before;
+};
+
+std::vector<run_place> run_places() {
+    // "1 2", blanks and a newline, `size` bytes in all.
+    const auto first_line = [](std::size_t size) {
+        return "1 2" + repeated_to_size("\t ", size - 4) + "\n";
+    };
+    return {{"at_the_start", ""},
+            {"after_a_skipped_blank_tail", first_line(203)},
+            {"ending_in_a_short_last_window", first_line(buffer - 40)},
+            {"across_the_buffer_edge", first_line(buffer - 200)}};
+}
+
+// The sizes of reads: the whole file at once, and pieces that end the windows elsewhere.
+std::vector<std::size_t> chunks_for(const run_place& place) {
+    if (place.before.size() > buffer / 2) return {memory_source::whole};
+    return {memory_source::whole, 1000};
+}
+
+constexpr std::size_t first_two_blocks = quendral::short_run + 2 * quendral::byte_scan::block;
+
+TEST(block_scanner, stops_at_a_byte_anywhere_in_its_first_two_blocks) {
+    // Blanks with no CR, blanks with newlines, and CR LF line ends, which the scanner tests for
+    // in blocks of their own.
+    constexpr std::array<std::string_view, 3> fillers = {" ", "\t \n", " \r\n"};
+    // A digit, a letter, a lone CR, a CR before a blank, and a newline before a lone CR.
+    constexpr std::array<std::string_view, 5> stops = {"7", "x", "\r", "\r \n", "\n\r"};
+    for (const run_place& place : run_places()) {
+        for (const std::string_view filler : fillers) {
+            for (const std::string_view stop : stops) {
+                for (std::size_t at = 0; at < first_two_blocks + 8; ++at) {
+                    const std::string text = place.before + repeated_to_size(filler, at) +
+                                             std::string(stop) + " 9\n8 7\n";
+                    for (const std::size_t chunk : chunks_for(place)) {
+                        EXPECT_TRUE(reads_as_the_model_does(text, chunk))
+                            << place.name << ", filler " << testing::PrintToString(filler)
+                            << ", stop " << testing::PrintToString(stop) << " after " << at
+                            << " bytes";
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(block_scanner, counts_lines_to_the_last_newline_at_any_offset_of_a_block) {
+    // The run: blanks, a newline opening a block and the last newline at `offset` in it (as LF
+    // or as CR LF), then enough blanks for the block to be taken whole, and a bad value whose
+    // line and column tell where the scanner put the last line's start.
+    for (const run_place& place : run_places()) {
+        for (const std::string_view newline : {"\n", "\r\n"}) {
+            for (std::size_t block = 0; block < 2; ++block) {
+                for (std::size_t offset = 0; offset < quendral::byte_scan::block; ++offset) {
+                    std::string run(first_two_blocks + quendral::byte_scan::block, ' ');
+                    const std::size_t start =
+                        quendral::short_run + block * quendral::byte_scan::block;
+                    run[start] = '\n';
+                    run.replace(start + offset + 1 - newline.size(), newline.size(), newline);
+                    const std::string text = place.before + run + "x 9\n8 7\n";
+                    for (const std::size_t chunk : chunks_for(place)) {
+                        EXPECT_TRUE(reads_as_the_model_does(text, chunk))
+                            << place.name << ", " << testing::PrintToString(newline)
+                            << " at offset " << offset << " of block " << block;
+                    }
+                }
+            }
+        }
     }
 }
 
