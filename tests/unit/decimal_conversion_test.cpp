@@ -20,6 +20,8 @@
 
 #include "exact_decimal.hpp"
 #include "list_reader.hpp"
+#include "memory_source.hpp"
+#include "pair_stream.hpp"
 #include "read_one_value.hpp"
 #include "row_name.hpp"
 
@@ -196,6 +198,123 @@ const std::vector<conversion_case> long_digit_cases = {
     {"million_zeros_negative_zero", {"-", 1'000'000, '0', ".000"}, -0.0},
 };
 QUENDRAL_CONVERSION_CASES(long_digits, long_digit_cases);
+
+// A tie with more than 800 leading zeros or more than 800 significant digits, written as a
+// whole number or as a fraction: `zeros` zeros, the midpoint's digits, `gap` zeros and `last`,
+// and the exponent that keeps the value.
+std::string tie_as_integer(std::uint64_t odd, int power, std::size_t zeros, std::size_t gap,
+                           const std::string& last) {
+    const test::exact_decimal exact = test::expand(odd, power);
+    const std::string digits = exact.digits + std::string(gap, '0') + last;
+    return std::string(zeros, '0') + digits + "e" +
+           std::to_string(exact.exponent - static_cast<int>(digits.size()));
+}
+
+std::string tie_as_fraction(std::uint64_t odd, int power, std::size_t zeros, std::size_t gap,
+                            const std::string& last) {
+    const test::exact_decimal exact = test::expand(odd, power);
+    return "0." + std::string(zeros, '0') + exact.digits + std::string(gap, '0') + last + "e" +
+           std::to_string(exact.exponent + static_cast<int>(zeros));
+}
+
+// The tie with its last digit lowered and 900 nines after it: a hair below.
+std::string below_tie_as_fraction(std::uint64_t odd, int power, std::size_t zeros) {
+    test::exact_decimal exact = test::expand(odd, power);
+    --exact.digits.back();
+    return "0." + std::string(zeros, '0') + exact.digits + std::string(900, '9') + "e" +
+           std::to_string(exact.exponent + static_cast<int>(zeros));
+}
+
+const std::string digits_500 = [] {
+    std::string digits;
+    while (digits.size() < 500) digits += "1234567890";
+    return digits;
+}();
+
+const std::vector<conversion_case> past_kept_digit_cases = {
+    {"integer_900_zeros_tie", tie_as_integer(two_53 + 1, -53, 900, 0, ""), 1.0},
+    {"integer_900_zeros_tie_then_one", tie_as_integer(two_53 + 1, -53, 900, 0, "1"),
+     0x1.0000000000001p0},
+    {"integer_900_digits_tie", tie_as_integer(two_53 + 1, -53, 0, 850, ""), 1.0},
+    {"integer_900_digits_tie_then_one", tie_as_integer(two_53 + 1, -53, 0, 850, "1"),
+     0x1.0000000000001p0},
+    {"integer_zeros_and_digits_tie_then_one", tie_as_integer(two_53 + 1, -53, 900, 850, "1"),
+     0x1.0000000000001p0},
+    {"integer_767_digit_tie_then_one", tie_as_integer(two_53 + 1, -1075, 0, 40, "1"),
+     0x1.0000000000001p-1022},
+    {"fraction_900_zeros_tie", tie_as_fraction(two_53 + 1, -53, 900, 0, ""), 1.0},
+    {"fraction_900_zeros_tie_then_one", tie_as_fraction(two_53 + 1, -53, 900, 0, "1"),
+     0x1.0000000000001p0},
+    {"fraction_900_digits_tie", tie_as_fraction(two_53 + 1, -53, 0, 850, ""), 1.0},
+    {"fraction_900_digits_tie_then_one", tie_as_fraction(two_53 + 1, -53, 0, 850, "1"),
+     0x1.0000000000001p0},
+    {"fraction_zeros_and_digits_tie_then_one", tie_as_fraction(two_53 + 1, -53, 900, 850, "1"),
+     0x1.0000000000001p0},
+    {"fraction_767_digit_tie_then_one", tie_as_fraction(two_53 + 1, -1075, 900, 40, "1"),
+     0x1.0000000000001p-1022},
+    {"fraction_to_even_above", tie_as_fraction(two_53 + 3, -53, 900, 850, ""), 0x1.0000000000002p0},
+    {"fraction_below_tie_past_800_digits", below_tie_as_fraction(two_53 + 3, -53, 900),
+     0x1.0000000000001p0},
+    {"small_value_with_a_dropped_one",
+     {"0.00000000000001" + std::string(900, '0') + "1"},
+     from_short_text("1e-14")},
+    // Several hundred digits, and an exponent that takes the value out of the range.
+    {"long_mantissa_underflows", {digits_500 + "e-900"}, 0.0},
+    {"long_mantissa_underflows_negative", {"-" + digits_500 + "e-900"}, -0.0},
+    {"long_mantissa_fraction_underflows", {"0." + digits_500 + "e-400"}, 0.0},
+    {"long_mantissa_half_smallest_subnormal", tie_as_integer(1, -1075, 0, 0, ""), 0.0},
+    {"long_mantissa_past_half_smallest_subnormal", tie_as_integer(1, -1075, 0, 300, "1"),
+     smallest_subnormal},
+    {"long_mantissa_past_half_smallest_subnormal_negative",
+     "-" + tie_as_integer(1, -1075, 0, 300, "1"), -smallest_subnormal},
+};
+QUENDRAL_CONVERSION_CASES(past_kept_digits, past_kept_digit_cases);
+
+// ---- A tie decided by a single nonzero digit after a stretch of zeros, with the stream's
+// buffer ending in those zeros: near the kept digits' end, in the middle, right before or
+// after the deciding digit, or in the zeros that follow it. The value's bytes then come in
+// two pieces, and the dropped digit must survive the cut.
+
+// "<blanks><text> 0\n" with the buffer's edge `edge` bytes into `text`.
+double read_with_edge_at(const std::string& text, std::size_t edge) {
+    constexpr std::size_t buffer = pair_stream::buffer_size;
+    const std::string file = std::string(buffer - edge, ' ') + text + " 0\n";
+    test::memory_source source(file);
+    pair_stream stream(source);
+    std::array<double, 2> items{};
+    const read_result result = read_list(stream, items);
+    EXPECT_EQ(result.failure, read_failure::none);
+    EXPECT_EQ(bits_of(items[1]), 0U);
+    return items[0];
+}
+
+TEST(conversion_across_buffer_edge, a_dropped_digit_after_zeros_decides_the_tie) {
+    const test::exact_decimal exact = test::expand(two_53 + 1, -53);
+    const std::string exponent = "e" + std::to_string(exact.exponent);
+    const std::string head = "0." + exact.digits;
+    constexpr double even = 1.0;
+    constexpr double above = 0x1.0000000000001p0;
+    for (const std::size_t zeros : {std::size_t{900}, std::size_t{3000}}) {
+        for (const std::size_t after : {std::size_t{0}, std::size_t{200}}) {
+            const std::string tie = head + std::string(zeros, '0') + std::string(after, '0');
+            const std::string tipped =
+                head + std::string(zeros, '0') + "1" + std::string(after, '0');
+            const std::size_t deciding = head.size() + zeros;  // the offset of the 1
+            // The kept digits end 800 significant digits in: "0." and 800 digits.
+            std::vector<std::size_t> edges = {1, 2, 3, 802, 803, deciding / 2};
+            for (std::size_t d = deciding - 3; d <= deciding + 3; ++d) edges.push_back(d);
+            if (after > 0) edges.push_back(deciding + after / 2);
+            for (const std::size_t edge : edges) {
+                SCOPED_TRACE(testing::Message() << zeros << " zeros, " << after
+                                                << " zeros after the 1, edge " << edge);
+                EXPECT_EQ(bits_of(read_with_edge_at(tipped + exponent, edge)), bits_of(above));
+                EXPECT_EQ(bits_of(read_with_edge_at("-" + tipped + exponent, edge + 1)),
+                          bits_of(-above));
+                EXPECT_EQ(bits_of(read_with_edge_at(tie + exponent, edge)), bits_of(even));
+            }
+        }
+    }
+}
 
 const std::string thirty_digits = "123456789012345678901234567890";
 const std::string power_29 = "1" + std::string(29, '0');
