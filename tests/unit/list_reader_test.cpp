@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
@@ -129,19 +130,27 @@ void expect_outcome(const read_result& result, std::span<const double> items,
     EXPECT_EQ(result.text.truncated, expected.truncated);
 }
 
-// The row's first read, and its second where it has one, each made by `read` into items that
-// start untouched.
+// One read by `read` into two items that start untouched, with a third after them that no
+// read may reach: a repeat count must fill only the items the read has.
+template <class Read>
+void expect_read(Read read, const outcome& expected) {
+    std::array<double, 3> items{untouched, untouched, untouched};
+    const std::span<double> pair = std::span(items).first(2);
+    expect_outcome(read(pair), pair, expected);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(items[2]), untouched_bits)
+        << "the read wrote past its two items";
+}
+
+// The row's first read, and its second where it has one.
 template <class Read>
 void expect_reads(const reader_case& c, Read read) {
-    std::array<double, 2> first{untouched, untouched};
     {
         SCOPED_TRACE("first read");
-        expect_outcome(read(first), first, c.first);
+        expect_read(read, c.first);
     }
     if (!c.second) return;
-    std::array<double, 2> second{untouched, untouched};
     SCOPED_TRACE("second read");
-    expect_outcome(read(second), second, *c.second);
+    expect_read(read, *c.second);
 }
 
 class list_read : public testing::TestWithParam<reader_case> {};
@@ -229,8 +238,19 @@ const std::vector<reader_case> repeat_cases = {
     {"repeated_sign_exponent", "2*-1.5-1\n", gives(-1.5e-1, -1.5e-1)},
     {"repeated_infinity", "2*-Infinity\n", gives(-inf, -inf)},
     {"repeated_nan", "2*nan\n", gives(nan, nan)},
+    // A count whose last digit is 0 is ten, not one: the 7 is dropped with the line.
+    {"count_ending_in_zero", "10*5 7\n1 2\n", gives(5.0, 5.0), gives(1.0, 2.0)},
+    {"null_count_ending_in_zero", "10* 7\n1 2\n", gives(untouched, untouched), gives(1.0, 2.0)},
+    // The repeat fills the one item left; the rest of its count goes with the rest of the line
+    // and leaves the next read's first item alone.
+    {"repeat_past_the_last_item", "1 3*2\n,4\n", gives(1.0, 2.0), gives(untouched, 4.0)},
+    {"null_repeat_past_the_last_item", "1 3*\n,4\n", gives(1.0, untouched), gives(untouched, 4.0)},
 };
 QUENDRAL_READER_CASES(repeats, repeat_cases);
+
+// Bytes after a long digit run that keep a whole 128-byte block in view, so that the run is
+// scanned a block at a time once it has gone on for 16 bytes.
+const std::string block_in_view(200, 'z');
 
 // ---- A slash ends the read at once; the next read starts on the next line.
 const std::vector<reader_case> slash_cases = {
@@ -242,6 +262,14 @@ const std::vector<reader_case> slash_cases = {
     {"rest_of_line_after_slash_skipped", "1.0/2.0 x y\n3 4\n", gives(1.0, untouched),
      gives(3.0, 4.0)},
     {"slash_after_word", "inf/\n3 4\n", gives(inf, untouched), gives(3.0, 4.0)},
+    // '/' is the byte before '0': right after digits, short runs or long, it ends the read.
+    {"slash_after_short_digit_run", "12/5\n3 4\n", gives(12.0, untouched), gives(3.0, 4.0)},
+    {"slash_after_long_digit_run", "12345678901234567890/5" + block_in_view + "\n3 4\n",
+     gives(12345678901234567890.0, untouched), gives(3.0, 4.0)},
+    {"slash_after_long_fraction", "1 0.12345678901234567890/" + block_in_view + "\n3 4\n",
+     gives(1.0, 0.12345678901234567890), gives(3.0, 4.0)},
+    {"slash_after_long_exponent", "1 1e00000000000000000002/" + block_in_view + "\n3 4\n",
+     gives(1.0, 100.0), gives(3.0, 4.0)},
 };
 QUENDRAL_READER_CASES(slashes, slash_cases);
 
@@ -364,21 +392,48 @@ const std::vector<reader_case> read_error_cases = {
 };
 QUENDRAL_READER_CASES(read_errors, read_error_cases);
 
-// Only the failures about the text in a value's place carry a position and a quote.
-TEST(read_failure_kinds, value_errors_are_the_faults_of_the_text) {
-    const std::pair<read_failure, bool> kinds[] = {
-        {read_failure::none, false},
-        {read_failure::end_of_file, false},
-        {read_failure::read_error, false},
-        {read_failure::not_a_number, true},
-        {read_failure::no_digits, true},
-        {read_failure::exponent_without_digits, true},
-        {read_failure::unexpected_character, true},
-        {read_failure::zero_repeat_count, true},
+// Each kind of outcome from an input that makes it happen: the faults of the text carry its
+// position and its quote, the end of the file and a failing read(2) carry neither, and only the
+// failing read(2) an errno.
+TEST(read_failure_kinds, only_faults_of_the_text_carry_a_position_and_a_quote) {
+    struct kind_case {
+        read_failure kind;
+        std::string bytes;
+        int error_at_end;
+        bool quoted;
     };
-    for (const auto& [kind, value_error] : kinds) {
-        EXPECT_EQ(is_value_error(kind), value_error) << testing::PrintToString(kind);
+    const kind_case cases[] = {
+        {read_failure::none, "1 2\n", 0, false},
+        {read_failure::end_of_file, "1\n", 0, false},
+        {read_failure::read_error, "1 ", EIO, false},
+        {read_failure::not_a_number, "1 x\n", 0, true},
+        {read_failure::no_digits, "1 -\n", 0, true},
+        {read_failure::exponent_without_digits, "1 2e\n", 0, true},
+        {read_failure::unexpected_character, "1 2x\n", 0, true},
+        {read_failure::zero_repeat_count, "1 0*2\n", 0, true},
+    };
+    std::vector<bool> seen(std::size(cases), false);
+    for (const kind_case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        test::pair_file file(c.bytes, test::memory_source::whole, c.error_at_end);
+        std::array<double, 2> items{};
+        const read_result result = read_list(*file.stream, items);
+        ASSERT_EQ(result.failure, c.kind);
+        seen[static_cast<std::size_t>(c.kind)] = true;
+        EXPECT_EQ(result.system_errno, c.error_at_end);
+        if (c.quoted) {
+            EXPECT_EQ(result.where.line, 1U);
+            EXPECT_EQ(result.where.column, 3U);
+            EXPECT_EQ(std::string(result.text.bytes, result.text.size),
+                      c.bytes.substr(2, c.bytes.size() - 3));
+        } else {
+            EXPECT_EQ(result.where.line, 0U);
+            EXPECT_EQ(result.where.column, 0U);
+            EXPECT_EQ(result.text.size, 0U);
+        }
+        EXPECT_FALSE(result.text.truncated);
     }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), false), 0) << "a kind has no input here";
 }
 
 // ---- Text in a value's place that is no value: the kind, the read's first line, the position of
@@ -421,6 +476,20 @@ const std::vector<reader_case> value_error_cases = {
     {"word_run_on", "infx 2\n", fails(unexpected, 1, {1, 1}, "infx")},
     {"nan_run_on", "nano 2\n", fails(unexpected, 1, {1, 1}, "nano")},
     {"word_unfinished", "na 2\n", fails(not_a_number, 1, {1, 1}, "na")},
+    // A sign before part of a word is no number either, not a sign without digits.
+    {"sign_before_part_of_inf", "+i 2\n", fails(not_a_number, 1, {1, 1}, "+i")},
+    {"sign_before_part_of_infinity", "-in 2\n", fails(not_a_number, 1, {1, 1}, "-in")},
+    {"repeat_of_sign_before_part_of_nan", "2*+n\n", fails(not_a_number, 1, {1, 1}, "2*+n")},
+    // ':' is the byte after '9': after digits, short runs or long, it is no value's end.
+    {"colon_after_short_digit_run", "12: 3\n", fails(unexpected, 1, {1, 1}, "12:")},
+    {"colon_after_long_digit_run", "1 12345678901234567890:\n" + block_in_view,
+     fails(unexpected, 1, {1, 3}, "12345678901234567890:")},
+    {"colon_after_long_fraction", "0.12345678901234567890: 3\n" + block_in_view,
+     fails(unexpected, 1, {1, 1}, "0.12345678901234567890:")},
+    {"colon_after_exponent", "1.5e12: 3\n", fails(unexpected, 1, {1, 1}, "1.5e12:")},
+    {"colon_after_long_exponent", "1.5e12345678901234567890: 3\n" + block_in_view,
+     fails(unexpected, 1, {1, 1}, "1.5e12345678901234567890:")},
+    {"colon_after_repeat_count", "12:*3\n", fails(unexpected, 1, {1, 1}, "12:*3")},
     {"nul_byte", "\0 1 2\n"s, fails(not_a_number, 1, {1, 1}, "\0"s)},
     {"nul_byte_after_value", "1.0\0 2\n"s, fails(unexpected, 1, {1, 1}, "1.0\0"s)},
     {"control_byte", "\x01 2\n", fails(not_a_number, 1, {1, 1}, "\x01")},
