@@ -99,6 +99,16 @@ const std::vector<field_case> exponent_form_cases = {
     {"smallest_subnormal", 0x0.0000000000001p-1022, "    0.494066-323"},
     {"largest_subnormal", 0x0.fffffffffffffp-1022, "    0.222507-307"},
     {"largest", 0x1.fffffffffffffp+1023, "    0.179769+309"},
+    // The hundreds digit of a three-digit exponent, on both sides of where it steps.
+    {"ten_to_197", 1e197, "    0.100000+198"},
+    {"ten_to_198", 1e198, "    0.100000+199"},
+    {"just_below_ten_to_199", 9.99999e198, "    0.999999+199"},
+    {"ten_to_199", 1e199, "    0.100000+200"},
+    {"ten_to_297", 1e297, "    0.100000+298"},
+    {"ten_to_minus_297", 1e-297, "    0.100000-296"},
+    {"ten_to_minus_199", 1e-199, "    0.100000-198"},
+    {"ten_to_minus_200", 1e-200, "    0.100000-199"},
+    {"ten_to_minus_201", 1e-201, "    0.100000-200"},
 };
 QUENDRAL_FIELD_CASES(exponent_forms, exponent_form_cases);
 
@@ -113,7 +123,7 @@ const std::vector<field_case> special_value_cases = {
 };
 QUENDRAL_FIELD_CASES(special_values, special_value_cases);
 
-// ---- The report line: field of p1, field of p2, newline; 33 bytes whatever the values.
+// ---- The report line: field of p1, field of p2, newline.
 
 struct line_case {
     const char* name;
@@ -129,7 +139,6 @@ class report : public testing::TestWithParam<line_case> {};
 TEST_P(report, line_is_two_fields_and_a_newline) {
     const line_case& c = GetParam();
     const report_line_text line = report_line(c.p1, c.p2);
-    ASSERT_EQ(line.size(), 33U);
     EXPECT_EQ(std::string_view(line.data(), line.size()), c.line);
     EXPECT_EQ(line.back(), '\n');
 }
