@@ -88,9 +88,13 @@ std::set<std::string> printed_diagnostics() {
     run_setup full;
     full.output = output_kind::full_device;
     printed.insert(diagnostic_of(quendral::test::worked_pair_file, full));
-    // The close of a pair file does not fail on any file system at hand; its line is the one
-    // that the program makes of the system's words for EIO.
-    printed.insert(system_failure(23, "cannot close tmpfile", EIO));
+    // No file system at hand fails the close of a pair file: the close is made to fail.
+    if (can_fail_calls()) {
+        run_setup failing_close;
+        failing_close.failing = failing_call::pair_file_close;
+        failing_close.failing_errno = EIO;
+        printed.insert(diagnostic_of(quendral::test::worked_pair_file, failing_close));
+    }
     return printed;
 }
 
@@ -101,11 +105,24 @@ TEST(documented_diagnostics, are_what_the_program_prints) {
     const std::vector<std::string> manual = quoted_in_manual_page();
     EXPECT_GE(readme.size(), 6u) << "README.md quotes fewer diagnostics than expected";
     EXPECT_GE(manual.size(), 7u) << "the manual page quotes fewer diagnostics than expected";
+    // Where the close cannot be made to fail, its quotes go unchecked, and the test says so.
+    std::size_t unprovoked = 0;
+    const auto provoked = [&](const std::string& quote) {
+        const bool close = quote.rfind("quendral:23:", 0) == 0;
+        if (close && !can_fail_calls()) ++unprovoked;
+        return !close || can_fail_calls();
+    };
     for (const std::string& quote : readme) {
+        if (!provoked(quote)) continue;
         EXPECT_TRUE(printed.count(quote)) << "README.md quotes what no run prints: " << quote;
     }
     for (const std::string& quote : manual) {
+        if (!provoked(quote)) continue;
         EXPECT_TRUE(printed.count(quote)) << "the manual page quotes what no run prints: " << quote;
+    }
+    if (unprovoked > 0) {
+        GTEST_SKIP() << "every quote but the close's was checked: the close of tmpfile cannot be "
+                        "made to fail here (no seccomp filter with a supervisor)";
     }
 }
 

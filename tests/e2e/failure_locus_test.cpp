@@ -1,6 +1,8 @@
 // Each failing step names its locus: nothing on standard output, one diagnostic, status 1.
 //   20 open the pair file, 21 read the compared pair, 22 read the reference pair,
-//   28 write the report line.
+//   23 close the pair file, 28 write the report line.
+// Every reason at both reads, and every locus, is compared with the whole line that the run
+// prints; the system calls that no file at hand makes fail are made to fail for real.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +11,9 @@
 #include <csignal>
 #include <string>
 
+#include "failing_calls.hpp"
 #include "outcome_checks.hpp"
+#include "pair_stream.hpp"
 #include "row_name.hpp"
 #include "run_quendral.hpp"
 #include "worked_example.hpp"
@@ -98,8 +102,40 @@ INSTANTIATE_TEST_SUITE_P(
         on_file("long_text", "1 2\n" + std::string(100, 'y') + "\n",
                 "quendral:22: tmpfile:2:1: not a number: \"" + std::string(40, 'y') + "\"..."),
         on_file("exactly_40_bytes", "1 2\n" + std::string(40, 'y') + "\n",
-                "quendral:22: tmpfile:2:1: not a number: \"" + std::string(40, 'y') + "\"")),
+                "quendral:22: tmpfile:2:1: not a number: \"" + std::string(40, 'y') + "\""),
+        on_file("sign_before_part_of_a_word", "1 -in\n",
+                "quendral:21: tmpfile:1:3: not a number: \"-in\""),
+        on_file("repeat_of_sign_before_part_of_a_word", "1 2\n2*+n\n",
+                "quendral:22: tmpfile:2:1: not a number: \"2*+n\""),
+        on_file("no_digits_in_second_read", "1 2\n3 +.\n",
+                "quendral:22: tmpfile:2:3: no digits in number: \"+.\""),
+        on_file("exponent_without_digits_in_second_read", "1 2\n\t1e+ 4\n",
+                "quendral:22: tmpfile:2:2: exponent without digits: \"1e+\""),
+        on_file("zero_repeat_in_second_read", "1 2\n 00*4\n",
+                "quendral:22: tmpfile:2:2: repeat count of zero: \"00*4\"")),
     quendral::test::row_name{});
+
+// The quote is cut after 40 bytes of the file, and "..." shows exactly when something was cut:
+// a word, a number run on by a letter, and digits alone, each of 40, 41 and 42 bytes.
+TEST(value_error_quote, is_cut_after_forty_bytes) {
+    const std::string letters(42, 'q');
+    const std::string digits = "123456789012345678901234567890123456789012";
+    for (const std::size_t size : {std::size_t{40}, std::size_t{41}, std::size_t{42}}) {
+        const std::string cut = size > 40 ? "..." : "";
+        const std::string word = letters.substr(0, size);
+        EXPECT_TRUE(fails_with(
+            run_quendral("1 2\n3 " + word + "\n"),
+            "quendral:22: tmpfile:2:3: not a number: \"" + word.substr(0, 40) + "\"" + cut));
+        const std::string run_on = digits.substr(0, size - 1) + "x";
+        EXPECT_TRUE(fails_with(run_quendral(run_on + " 2\n"),
+                               "quendral:21: tmpfile:1:1: unexpected character in number: \"" +
+                                   run_on.substr(0, 40) + "\"" + cut));
+        const std::string count = std::string(size - 1, '0') + "*";
+        EXPECT_TRUE(fails_with(run_quendral("1 2\n" + count + "\n"),
+                               "quendral:22: tmpfile:2:1: repeat count of zero: \"" +
+                                   count.substr(0, 40) + "\"" + cut));
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(
     write, failing_run,
@@ -139,6 +175,67 @@ TEST(failing_write, device_filling_part_way_keeps_part_of_the_line) {
     EXPECT_EQ(outcome.out, worked_report_line.substr(0, setup.file_size_limit));
     EXPECT_EQ(outcome.err, system_failure(28, write_failure, EFBIG) + "\n");
 }
+
+// A device with room for one byte of the line: the byte stays, and the diagnostic names the
+// error that the device gave for the rest.
+TEST(failing_write, device_with_room_for_one_byte_names_its_error) {
+    run_setup setup;
+    setup.output = output_kind::file;
+    setup.file_size_limit = 1;
+    const run_outcome outcome = run_quendral(worked_pair_file, setup);
+    EXPECT_TRUE(outcome.exited && outcome.exit_status == 1) << "status " << outcome.exit_status;
+    EXPECT_EQ(outcome.out, worked_report_line.substr(0, 1));
+    EXPECT_EQ(outcome.err, system_failure(28, write_failure, EFBIG) + "\n");
+}
+
+// ---- System calls that fail for real, each at its step (failing_calls.hpp).
+
+struct failing_call_case {
+    const char* name;
+    failing_call call;
+    int error;
+    std::string pair_file;
+    std::string diagnostic;
+};
+void PrintTo(const failing_call_case& row, std::ostream* out) { *out << row.name; }
+
+class failing_call_run : public ::testing::TestWithParam<failing_call_case> {};
+
+TEST_P(failing_call_run, names_its_locus) {
+    if (!can_fail_calls()) {
+        GTEST_SKIP() << "no seccomp filter with a supervisor here (qemu-user refuses "
+                        "PR_SET_SECCOMP), or this target's system call ABI is not known";
+    }
+    const failing_call_case& row = GetParam();
+    run_setup setup;
+    setup.failing = row.call;
+    setup.failing_errno = row.error;
+    EXPECT_TRUE(fails_with(run_quendral(row.pair_file, setup), row.diagnostic));
+}
+
+// The first read(2) takes the first 64 KiB, the whole first line and the start of the blanks
+// before the reference pair; the second read's blanks run past them, and the read(2) that
+// fetches the rest is the second.
+const std::string pair_past_the_first_read =
+    "1 2\n" + std::string(quendral::pair_stream::buffer_size + 100, ' ') + "3 4\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    system_calls, failing_call_run,
+    ::testing::Values(
+        failing_call_case{"fstat_of_pair_file", failing_call::pair_file_fstat, EOVERFLOW,
+                          std::string(worked_pair_file),
+                          system_failure(20, open_failure, EOVERFLOW)},
+        failing_call_case{"read_in_second_read", failing_call::second_pair_file_read, EIO,
+                          pair_past_the_first_read,
+                          system_failure(22, "tmpfile: cannot read the reference pair", EIO)},
+        failing_call_case{"close_of_pair_file", failing_call::pair_file_close, EIO,
+                          std::string(worked_pair_file),
+                          system_failure(23, "cannot close tmpfile", EIO)},
+        // write(2) returning 0 for a line of 33 bytes: a full device, not a reason to try again.
+        failing_call_case{"write_of_nothing", failing_call::report_write_returns_zero, 0,
+                          std::string(worked_pair_file),
+                          system_failure(28, write_failure, ENOSPC)}),
+    quendral::test::row_name{});
 
 // Some file systems, NFS among them, report a failed write only when the file is closed: the
 // line has gone out, but the run fails all the same, at the write's locus.

@@ -398,6 +398,7 @@ struct child_plan {
     rlim_t file_size_limit;  // 0: none
     const char* program;
     std::optional<unprivileged_user> user;  // whom to become, if anyone
+    const call_failer* failer = nullptr;    // whose filter to install, if any
 };
 
 template <std::size_t size>
@@ -420,7 +421,11 @@ bool make_stdout_close_fail() {
 }
 
 [[noreturn]] void become_quendral(const child_plan& plan) {
-    ::dup2(plan.stdin_fd, STDIN_FILENO);
+    if (plan.stdin_fd >= 0) {
+        ::dup2(plan.stdin_fd, STDIN_FILENO);
+    } else {
+        ::close(STDIN_FILENO);
+    }
     if (plan.stdout_fd >= 0) {
         ::dup2(plan.stdout_fd, STDOUT_FILENO);
     } else {
@@ -455,6 +460,9 @@ bool make_stdout_close_fail() {
     // Last: the filter would also fail the child's own closes of standard output.
     if (plan.stdout_close_fails && !make_stdout_close_fail()) {
         child_failed("run_quendral: cannot install the seccomp filter\n");
+    }
+    if (plan.failer != nullptr && !plan.failer->install_in_child()) {
+        child_failed("run_quendral: cannot install the filter that fails a system call\n");
     }
     char* const no_environment[] = {nullptr};
     ::execve(plan.program, plan.argv.data(), no_environment);
@@ -562,13 +570,19 @@ run_outcome run_quendral(const file_pieces& content, const run_setup& setup) {
     std::optional<output_file> out_file;
     if (setup.output == output_kind::file) plan.stdout_fd = out_file.emplace().fd();
     pipe_ends err_pipe = make_pipe();
-    plan.stdin_fd = null_input.get();
+    plan.stdin_fd = setup.stdin_closed ? -1 : null_input.get();
+    std::optional<call_failer> failer;
+    if (setup.failing != failing_call::none) {
+        const fs::path pair_file = fs::canonical(directory.path()) / pair_file_name;
+        plan.failer = &failer.emplace(setup.failing, setup.failing_errno, pair_file.string());
+    }
     plan.stderr_fd = err_pipe.write.get();
 
     const directory_state before = state_of(directory.path(), setup.file);
     const pid_t child = ::fork();
     check(child >= 0, "fork");
     if (child == 0) become_quendral(plan);
+    if (failer) failer->supervise();
 
     // Only the child holds the write ends now, so the pipes end when it does.
     out_pipe.write.reset();

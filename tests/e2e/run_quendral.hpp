@@ -7,11 +7,14 @@
 // byte for byte the same, the same inode, times and mode, and that no entry appeared in or
 // vanished from the directory (so a missing tmpfile is still missing afterwards).
 
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "failing_calls.hpp"
 
 namespace quendral_e2e {
 
@@ -68,6 +71,12 @@ struct run_setup {
     // permissions bind it (root reads a file of mode 000 all the same). The run's directory and
     // a copy of the program are made reachable for that user.
     bool unprivileged = false;
+    // One system call of the program fails for real, with `failing_errno` (failing_calls.hpp);
+    // where can_fail_calls() is false, the run fails instead.
+    failing_call failing = failing_call::none;
+    int failing_errno = EIO;
+    // Descriptor 0 is closed rather than /dev/null, so that the program's open gets it.
+    bool stdin_closed = false;
 };
 
 // False where run_setup::unprivileged cannot be met: this process is root and the system has

@@ -1,0 +1,234 @@
+#include "failing_calls.hpp"
+
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/seccomp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+namespace quendral_e2e {
+
+namespace {
+
+// The audit architecture of this build's system calls: the filter lets calls of any other ABI
+// through untouched, as their numbers name other calls.
+#if defined(__x86_64__) && !defined(__ILP32__)
+constexpr unsigned call_arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__) && !defined(__AARCH64EB__)
+constexpr unsigned call_arch = AUDIT_ARCH_AARCH64;
+#elif defined(__riscv) && __riscv_xlen == 64
+constexpr unsigned call_arch = AUDIT_ARCH_RISCV64;
+#else
+#define QUENDRAL_NO_CALL_ARCH
+constexpr unsigned call_arch = 0;
+#endif
+
+// The calls handed to this process for each kind of failure: fstat(2) is newfstatat or statx
+// in most C libraries.
+std::vector<int> watched_calls(failing_call call) {
+    switch (call) {
+        case failing_call::none: return {};
+        case failing_call::pair_file_fstat:
+            return {
+#ifdef __NR_fstat
+                __NR_fstat,
+#endif
+#ifdef __NR_newfstatat
+                __NR_newfstatat,
+#endif
+#ifdef __NR_statx
+                __NR_statx,
+#endif
+            };
+        case failing_call::pair_file_close: return {__NR_close};
+        case failing_call::second_pair_file_read: return {__NR_read};
+        case failing_call::report_write_returns_zero: return {__NR_write};
+    }
+    return {};
+}
+
+// This ABI's calls among `calls` go to the listener; everything else is allowed.
+std::vector<sock_filter> notifying_filter(const std::vector<int>& calls) {
+    std::vector<sock_filter> filter = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, call_arch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+    };
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        // A match jumps past the other tests and the allow, to the notification.
+        const auto past = static_cast<unsigned char>(calls.size() - i);
+        filter.push_back(
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(calls[i]), past, 0));
+    }
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF));
+    return filter;
+}
+
+long install_filter(const std::vector<sock_filter>& filter, unsigned flags) {
+    sock_fprog program{};
+    program.len = static_cast<unsigned short>(filter.size());
+    program.filter = const_cast<sock_filter*>(filter.data());
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return -1;
+    return ::syscall(__NR_seccomp, SECCOMP_SET_MODE_FILTER, flags, &program);
+}
+
+}  // namespace
+
+bool can_fail_calls() {
+#ifdef QUENDRAL_NO_CALL_ARCH
+    return false;
+#else
+    // Tried once, in a child: qemu-user refuses the prctl, and so never sees the seccomp(2)
+    // that it could not emulate.
+    static const bool can = [] {
+        const std::vector<sock_filter> notifying = notifying_filter({__NR_close});
+        const pid_t child = ::fork();
+        if (child == 0) {
+            sock_filter allow[] = {BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW)};
+            sock_fprog program{1, allow};
+            const bool ok = ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+                            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0 &&
+                            install_filter(notifying, SECCOMP_FILTER_FLAG_NEW_LISTENER) >= 0;
+            ::_exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        if (child < 0 || ::waitpid(child, &status, 0) != child) return false;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }();
+    return can;
+#endif
+}
+
+call_failer::call_failer(failing_call call, int error, std::string pair_file)
+    : call_(call),
+      error_(error),
+      pair_file_(std::move(pair_file)),
+      filter_(notifying_filter(watched_calls(call))) {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        throw std::system_error(errno, std::generic_category(), "socketpair");
+    }
+    child_end_ = ends[0];
+    parent_end_ = ends[1];
+}
+
+call_failer::~call_failer() {
+    if (thread_.joinable()) thread_.join();
+    if (child_end_ >= 0) ::close(child_end_);
+    if (parent_end_ >= 0) ::close(parent_end_);
+}
+
+bool call_failer::install_in_child() const {
+    const long listener = install_filter(filter_, SECCOMP_FILTER_FLAG_NEW_LISTENER);
+    if (listener < 0) return false;
+    // The listener is close-on-exec: it goes with the execve that follows.
+    char byte = 0;
+    iovec data{&byte, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* const header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(sizeof(int));
+    const int fd = static_cast<int>(listener);
+    std::memcpy(CMSG_DATA(header), &fd, sizeof fd);
+    return ::sendmsg(child_end_, &message, MSG_NOSIGNAL) == 1;
+}
+
+void call_failer::supervise() {
+    // Only the child holds its end now: a child that fails before sending closes it.
+    ::close(child_end_);
+    child_end_ = -1;
+    char byte = 0;
+    iovec data{&byte, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    ssize_t got = 0;
+    do {
+        got = ::recvmsg(parent_end_, &message, MSG_CMSG_CLOEXEC);
+    } while (got < 0 && errno == EINTR);
+    const cmsghdr* const header = got == 1 ? CMSG_FIRSTHDR(&message) : nullptr;
+    if (header == nullptr || header->cmsg_type != SCM_RIGHTS) return;  // the child says why
+    int listener = -1;
+    std::memcpy(&listener, CMSG_DATA(header), sizeof listener);
+    thread_ = std::thread([this, listener] {
+        answer_calls(listener);
+        ::close(listener);
+    });
+}
+
+bool call_failer::is_pair_file(int pid, unsigned long long fd) const {
+    const int number = static_cast<int>(fd);
+    if (number < 0) return false;  // AT_FDCWD and the like
+    const std::string link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(number);
+    std::string target(4096, '\0');
+    const ssize_t size = ::readlink(link.c_str(), target.data(), target.size());
+    return size > 0 && target.substr(0, static_cast<std::size_t>(size)) == pair_file_;
+}
+
+void call_failer::answer_calls(int listener) {
+    for (;;) {
+        // The listener hangs up once the child, the only process under the filter, has ended.
+        pollfd ready{listener, POLLIN, 0};
+        if (::poll(&ready, 1, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if ((ready.revents & POLLIN) == 0) return;
+        seccomp_notif call{};
+        if (::ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &call) != 0) {
+            if (errno == EINTR || errno == ENOENT) continue;  // ENOENT: the caller has gone
+            return;
+        }
+        seccomp_notif_resp answer{};
+        answer.id = call.id;
+        answer.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+        const auto fails = [&] {
+            answer.flags = 0;
+            answer.error = -error_;
+        };
+        const int pid = static_cast<int>(call.pid);
+        const unsigned long long fd = call.data.args[0];
+        switch (call_) {
+            case failing_call::none: break;
+            case failing_call::pair_file_fstat:
+            case failing_call::pair_file_close:
+                if (is_pair_file(pid, fd)) fails();
+                break;
+            case failing_call::second_pair_file_read:
+                if (is_pair_file(pid, fd) && ++pair_file_reads_ == 2) fails();
+                break;
+            case failing_call::report_write_returns_zero:
+                if (fd == STDOUT_FILENO) {
+                    answer.flags = 0;
+                    answer.val = 0;
+                }
+                break;
+        }
+        // ENOENT here too only means that the caller has gone.
+        ::ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &answer);
+    }
+}
+
+}  // namespace quendral_e2e
