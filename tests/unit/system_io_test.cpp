@@ -13,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -141,6 +142,105 @@ TEST(write_all, goes_on_where_an_interrupted_write_stopped) {
     EXPECT_TRUE(interrupted) << "the signal never cut the write short";
     EXPECT_EQ(error, 0) << std::strerror(error);
     EXPECT_EQ(received, line);
+}
+
+// Whether the thread `tid` of this process is asleep in the kernel, as in a read(2) or write(2)
+// that waits.
+bool is_asleep(pid_t tid) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t after_name = line.rfind(')');
+    return after_name != std::string::npos && line.size() > after_name + 2 &&
+           line[after_name + 2] == 'S';
+}
+
+// A handler for SIGUSR1 that does not restart the call it interrupts, for one test's length.
+class no_restart_signal {
+public:
+    no_restart_signal() {
+        struct sigaction no_restart {};
+        no_restart.sa_handler = note_interruption;
+        sigemptyset(&no_restart.sa_mask);
+        ok_ = ::sigaction(SIGUSR1, &no_restart, &before_) == 0;
+        interrupted = false;
+    }
+    no_restart_signal(const no_restart_signal&) = delete;
+    no_restart_signal& operator=(const no_restart_signal&) = delete;
+    ~no_restart_signal() { ::sigaction(SIGUSR1, &before_, nullptr); }
+    [[nodiscard]] bool ok() const { return ok_; }
+
+    // Once `tid` waits in the kernel, interrupts it and waits for the handler to have run.
+    static void interrupt(pthread_t thread, pid_t tid) {
+        wait_for([&] { return is_asleep(tid); });
+        ::pthread_kill(thread, SIGUSR1);
+        wait_for([] { return interrupted.load(); });
+    }
+
+private:
+    struct sigaction before_ {};
+    bool ok_ = false;
+};
+
+// A read(2) that waits for data on an empty pipe and is interrupted, having read nothing, must
+// be made again rather than reported.
+TEST(fd_source, reads_on_after_a_signal_interrupts_a_waiting_read) {
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0) << std::strerror(errno);
+    const no_restart_signal signal;
+    ASSERT_TRUE(signal.ok()) << std::strerror(errno);
+    const pthread_t reader = ::pthread_self();
+    const pid_t reader_tid = ::gettid();
+    std::thread writer([&] {
+        no_restart_signal::interrupt(reader, reader_tid);
+        [[maybe_unused]] const ssize_t wrote = ::write(ends[1], "data", 4);
+    });
+    fd_source source(ends[0]);
+    char bytes[16] = {};
+    const std::ptrdiff_t got = source.read(bytes);
+    writer.join();
+    ::close(ends[0]);
+    ::close(ends[1]);
+
+    EXPECT_TRUE(interrupted) << "the signal never came";
+    ASSERT_EQ(got, 4) << "read gave " << got;
+    EXPECT_EQ(std::string(bytes, 4), "data");
+}
+
+// A write(2) into a full pipe waits, and a signal makes it return EINTR with nothing written:
+// write_all must make it again, and the line goes out whole.
+TEST(write_all, writes_on_after_a_signal_interrupts_a_write_that_wrote_nothing) {
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0) << std::strerror(errno);
+    const int page = static_cast<int>(::sysconf(_SC_PAGESIZE));
+    ASSERT_EQ(::fcntl(ends[1], F_SETPIPE_SZ, page), page) << std::strerror(errno);
+    const std::string filler(static_cast<std::size_t>(page), 'f');
+    ASSERT_EQ(::write(ends[1], filler.data(), filler.size()), page) << "the pipe should be full";
+    const no_restart_signal signal;
+    ASSERT_TRUE(signal.ok()) << std::strerror(errno);
+    const auto sigpipe_before = std::signal(SIGPIPE, SIG_IGN);
+
+    const std::string line = std::string(test::worked_report_line) + "\n";
+    std::string received;
+    const pthread_t writer = ::pthread_self();
+    const pid_t writer_tid = ::gettid();
+    std::thread reader([&] {
+        no_restart_signal::interrupt(writer, writer_tid);
+        char chunk[4096];
+        for (ssize_t got; received.size() < filler.size() + line.size() &&
+                          (got = ::read(ends[0], chunk, sizeof chunk)) > 0;) {
+            received.append(chunk, static_cast<std::size_t>(got));
+        }
+    });
+    const int error = write_all(ends[1], line);
+    ::close(ends[1]);
+    reader.join();
+    ::close(ends[0]);
+    std::signal(SIGPIPE, sigpipe_before);
+
+    EXPECT_TRUE(interrupted) << "the signal never came";
+    EXPECT_EQ(error, 0) << std::strerror(error);
+    EXPECT_EQ(received, filler + line);
 }
 
 }  // namespace
