@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "outcome_checks.hpp"
+#include "repeated.hpp"
 #include "run_quendral.hpp"
 #include "worked_example.hpp"
 
@@ -73,6 +74,39 @@ TEST(pair_file_kind, fifo_kept_open_by_its_writer) {
     EXPECT_TRUE(
         reports(run_quendral("1.0 2.0 and more\n1.1 2.5 and more\n", setup), worked_report_line));
     EXPECT_TRUE(reports(run_quendral("1.0 2.0\n1.1 2.5/\n", setup), worked_report_line));
+}
+
+// Input without end. /dev/zero gives NUL bytes for ever: the first is no value, and the
+// diagnostic, its quote cut at 40 bytes, comes at once rather than after reading on.
+TEST(endless_input, zeros_give_their_diagnostic_at_once) {
+    run_setup setup;
+    setup.file = pair_file_kind::foreign_symlink;
+    setup.link_target = "/dev/zero";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(fails_with(run_quendral("", setup), "quendral:21: tmpfile:1:1: not a number: \"" +
+                                                        quendral::test::repeated("\\x00", 40) +
+                                                        "\"..."));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+// A FIFO fed a byte at a time by a writer that then keeps it open: once the second line is
+// complete, the program must write the line without asking for a byte more, which never comes.
+TEST(endless_input, fifo_fed_a_byte_at_a_time_and_kept_open) {
+    run_setup setup;
+    setup.file = pair_file_kind::fifo;
+    setup.fifo_write_size = 1;
+    setup.fifo_pause = std::chrono::microseconds(200);
+    setup.fifo_held_open = true;
+    EXPECT_TRUE(reports(run_quendral(worked_pair_file, setup), worked_report_line));
+    EXPECT_TRUE(reports(run_quendral("1.0 2.0\r\n1.1 2.5\r\n", setup), worked_report_line));
+    EXPECT_TRUE(reports(run_quendral("1.0 2.0\n1.1 2.5 more\n", setup), worked_report_line));
+}
+
+// With standard input closed, the open of tmpfile gets descriptor 0, and the run is as usual.
+TEST(pair_file_kind, opened_as_descriptor_0) {
+    run_setup setup;
+    setup.stdin_closed = true;
+    EXPECT_TRUE(reports(run_quendral(worked_pair_file, setup), worked_report_line));
 }
 
 }  // namespace
