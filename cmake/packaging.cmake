@@ -13,13 +13,6 @@ set(CPACK_PACKAGE_CONTACT "${QUENDRAL_PACKAGE_CONTACT}")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 
-# Reproducible: every time stamp in the package is SOURCE_DATE_EPOCH, which cpack sets as it
-# starts (cmake/package_time.cmake.in); the program is stripped and holds no build path, and the
-# compressed pages carry no time.
-configure_file(${CMAKE_CURRENT_LIST_DIR}/package_time.cmake.in
-  ${PROJECT_BINARY_DIR}/CPackPackageTime.cmake @ONLY)
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackPackageTime.cmake)
-
 # What `cmake --install` lays out, and the files only the package has.
 set(CPACK_INSTALL_CMAKE_PROJECTS
     "${PROJECT_BINARY_DIR};${PROJECT_NAME};ALL;/"
@@ -34,9 +27,37 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 tmpfile in the current directory and prints both percent errors,
 100 x (1 - compared / reference), as one line of two 16-column exponent fields.
 It takes no options and is meant to be called from scripts.")
-# Depends: none, since the Release program is a static PIE and links no library. Should it be
-# linked dynamically (QUENDRAL_STATIC=OFF), dpkg-shlibdeps (dpkg-dev) works them out.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The package is for the machine the program is built for, by Debian's name for it; CPack's own
+# guess is the build machine's.
+set(quendral_debian_architectures
+    x86_64=amd64 aarch64=arm64 s390x=s390x ppc64le=ppc64el riscv64=riscv64)
+foreach(pair IN LISTS quendral_debian_architectures)
+  if(pair MATCHES "^${CMAKE_SYSTEM_PROCESSOR}=(.*)$")
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+if(CMAKE_CROSSCOMPILING AND NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+  message(FATAL_ERROR "no Debian architecture known for ${CMAKE_SYSTEM_PROCESSOR}")
+endif()
+
+# Depends: none, since the Release program is a static PIE and links no library. Where it is
+# linked dynamically (QUENDRAL_STATIC=OFF, or a target with no static PIE), dpkg-shlibdeps
+# (dpkg-dev) works them out; it knows only the build machine's libraries, so for a cross build
+# the dependency on the C library, the one library such a program links, is read from the
+# program's symbol versions as cpack starts (cmake/package_time.cmake.in).
+set(QUENDRAL_PACKAGE_PROGRAM "${PROJECT_BINARY_DIR}/src/quendral")
+if(CMAKE_CROSSCOMPILING)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+else()
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# Reproducible: every time stamp in the package is SOURCE_DATE_EPOCH, which cpack sets as it
+# starts (cmake/package_time.cmake.in); the program is stripped and holds no build path, and the
+# compressed pages carry no time.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/package_time.cmake.in
+  ${PROJECT_BINARY_DIR}/CPackPackageTime.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackPackageTime.cmake)
 
 include(CPack)

@@ -241,7 +241,9 @@ INSTANTIATE_TEST_SUITE_P(
 // line has gone out, but the run fails all the same, at the write's locus.
 TEST(failing_write, failed_close_of_standard_output_is_locus_28) {
     if (!can_fail_stdout_close()) {
-        GTEST_SKIP() << "the seccomp filter that fails close(2) does not know this target's ABI";
+        GTEST_SKIP() << (runs_under_emulator()
+                             ? "qemu-user refuses the seccomp filter that fails close(2)"
+                             : "the seccomp filter that fails close(2) does not know this ABI");
     }
     run_setup setup;
     setup.stdout_close_fails = true;

@@ -1,5 +1,7 @@
 #include "run_quendral.hpp"
 
+#include "emulator.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -361,14 +363,24 @@ std::optional<unprivileged_user> find_unprivileged_user() {
 }
 
 // The audit architecture of this build's system calls, which the filter below checks: the same
-// call number names another call under another ABI. Only little-endian targets are listed, as
-// the filter reads the low half of the first argument at the start of its 64 bits.
+// call number names another call under another ABI (the numbers come from <sys/syscall.h>, for
+// this target). The filter reads the low half of the first argument, which stands at the start
+// of its 64 bits on a little-endian target and at the end on a big-endian one.
 #if defined(__x86_64__) && !defined(__ILP32__)
 #define QUENDRAL_AUDIT_ARCH AUDIT_ARCH_X86_64
 #elif defined(__aarch64__) && !defined(__AARCH64EB__)
 #define QUENDRAL_AUDIT_ARCH AUDIT_ARCH_AARCH64
+#elif defined(__s390x__)
+#define QUENDRAL_AUDIT_ARCH AUDIT_ARCH_S390X
+#elif defined(__powerpc64__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define QUENDRAL_AUDIT_ARCH AUDIT_ARCH_PPC64LE
 #elif defined(__riscv) && __riscv_xlen == 64
 #define QUENDRAL_AUDIT_ARCH AUDIT_ARCH_RISCV64
+#endif
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+constexpr std::size_t low_half = 4;
+#else
+constexpr std::size_t low_half = 0;
 #endif
 
 #ifdef QUENDRAL_AUDIT_ARCH
@@ -380,7 +392,7 @@ constexpr sock_filter failing_stdout_close[] = {
     BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
     BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_close, 0, 3),
-    BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),  // its low half
+    BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0]) + low_half),
     BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, STDOUT_FILENO, 0, 1),
     BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EIO & SECCOMP_RET_DATA)),
     BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
@@ -518,9 +530,12 @@ fs::path make_reachable(const run_directory& directory, const run_directory& pro
 
 }  // namespace
 
+bool runs_under_emulator() { return !emulator.empty(); }
+
 bool can_fail_stdout_close() {
 #ifdef QUENDRAL_AUDIT_ARCH
-    return true;
+    // qemu-user refuses PR_SET_SECCOMP (EINVAL): it cannot apply a filter to what it runs.
+    return !runs_under_emulator();
 #else
     return false;
 #endif
@@ -543,6 +558,12 @@ run_outcome run_quendral(const file_pieces& content, const run_setup& setup) {
 
     std::vector<std::string> arguments = setup.arguments;
     arguments.insert(arguments.begin(), QUENDRAL_BINARY);
+    // A cross build's program is started through the emulator, as ctest starts the tests.
+    if (!emulator.empty()) {
+        arguments[0] = program;
+        arguments.insert(arguments.begin(), emulator.begin(), emulator.end());
+        program = emulator[0];
+    }
     const std::string directory_name = directory.path().string();
     child_plan plan{{},
                     directory_name.c_str(),
