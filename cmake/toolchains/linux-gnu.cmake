@@ -21,7 +21,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-find_program(QUENDRAL_QEMU ${QUENDRAL_TARGET_QEMU} PATHS /usr/bin NO_CACHE)
+# qemu-user-static names them qemu-<arch>-static; where qemu-user's are static themselves, they
+# go without the suffix.
+string(REGEX REPLACE "-static$" "" qemu_plain ${QUENDRAL_TARGET_QEMU})
+find_program(QUENDRAL_QEMU NAMES ${QUENDRAL_TARGET_QEMU} ${qemu_plain} NO_CACHE)
 if(NOT QUENDRAL_QEMU)
   message(FATAL_ERROR "${QUENDRAL_TARGET_QEMU} not found: scripts/install-packages cross")
 endif()
