@@ -1,5 +1,5 @@
 # Cross-building for another Debian architecture with Debian's cross toolchain
-# (g++-<triple>) and running what is built under qemu user emulation (qemu-user-static).
+# (g++-<triple>) and running what is built under qemu user emulation (qemu-user).
 # Each file beside this one names its target and includes this one; the cross presets pick them.
 #
 # Tests and the end-to-end harness run the target's programs through
@@ -21,10 +21,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# qemu-user-static names them qemu-<arch>-static; where qemu-user's are static themselves, they
-# go without the suffix.
-string(REGEX REPLACE "-static$" "" qemu_plain ${QUENDRAL_TARGET_QEMU})
-find_program(QUENDRAL_QEMU NAMES ${QUENDRAL_TARGET_QEMU} ${qemu_plain} NO_CACHE)
+# qemu-user's qemu-<arch> (static from Debian 13 on), or qemu-user-static's qemu-<arch>-static.
+find_program(QUENDRAL_QEMU NAMES ${QUENDRAL_TARGET_QEMU} ${QUENDRAL_TARGET_QEMU}-static NO_CACHE)
 if(NOT QUENDRAL_QEMU)
   message(FATAL_ERROR "${QUENDRAL_TARGET_QEMU} not found: scripts/install-packages cross")
 endif()

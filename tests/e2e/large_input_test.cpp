@@ -34,6 +34,15 @@ using quendral::test::repeated_to_size;
 using quendral::test::worked_pair_file;
 using quendral::test::worked_report_line;
 
+// Under an emulator the figure is the emulator's, which holds the program and its own code and
+// data besides: the bound is counted from what a run of the worked example takes there.
+long peak_rss_limit_kib() {
+    static const long limit =
+        peak_rss_bound_kib +
+        (runs_under_emulator() ? run_quendral(worked_pair_file).peak_rss_kib : 0);
+    return limit;
+}
+
 // Every byte but the newline, control bytes and bytes past ASCII included.
 std::string all_bytes_but_newline() {
     std::string bytes;
@@ -99,7 +108,7 @@ TEST_P(large_run, reads_it_in_bounded_memory) {
     const run_outcome outcome = run_quendral(row.pair_file(), setup);
     EXPECT_TRUE(reports(outcome, row.line));
     if (peak_rss_is_bounded) {
-        EXPECT_LT(outcome.peak_rss_kib, peak_rss_bound_kib) << "peak resident size in KiB";
+        EXPECT_LT(outcome.peak_rss_kib, peak_rss_limit_kib()) << "peak resident size in KiB";
     }
     RecordProperty("peak_rss_kib", std::to_string(outcome.peak_rss_kib));
 }
