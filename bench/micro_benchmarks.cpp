@@ -6,43 +6,24 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <limits>
-#include <span>
 #include <string>
 #include <string_view>
 
 #include "byte_runs.hpp"
 #include "exponent_field.hpp"
 #include "list_reader.hpp"
+#include "pair_file.hpp"
 #include "pair_stream.hpp"
 
 namespace {
 
-// Serves the same line over and over, so that every read_list call finds one in the buffer
+// The same line over and over, endless, so that every read_list call finds one in the buffer
 // and the refills cost what reading a file of such lines would.
-class repeating_source final : public quendral::byte_source {
-public:
-    explicit repeating_source(std::string line) : line_(std::move(line)) {}
-
-    std::ptrdiff_t read(std::span<char> out) override {
-        for (char& byte : out) {
-            byte = line_[at_];
-            at_ = at_ + 1 == line_.size() ? 0 : at_ + 1;
-        }
-        return static_cast<std::ptrdiff_t>(out.size());
-    }
-
-private:
-    std::string line_;
-    std::size_t at_ = 0;
-};
-
 void read_pairs(benchmark::State& state, const std::string& line) {
-    repeating_source source(line);
-    quendral::pair_stream stream(source);
+    quendral::test::pair_file file(line, {.endless = true});
     std::array<double, 2> pair{};
     for (auto _ : state) {
-        const quendral::read_result result = quendral::read_list(stream, pair);
+        const quendral::read_result result = quendral::read_list(*file.stream, pair);
         benchmark::DoNotOptimize(result.failure);
         benchmark::DoNotOptimize(pair);
     }

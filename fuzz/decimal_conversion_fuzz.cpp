@@ -16,15 +16,16 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "exact_decimal.hpp"
+#include "from_chars_or_limit.hpp"
 #include "fuzz_check.hpp"
 #include "list_reader.hpp"
 #include "read_one_value.hpp"
@@ -87,20 +88,6 @@ std::string from_chars_text(const decimal_number& number) {
     text += mantissa_text(number);
     if (number.form == exponent_form::none) return text;
     return text + (number.exponent_negative ? "e-" : "e") + number.exponent_digits;
-}
-
-// The power of ten of the leading nonzero digit, 0.d x 10^p, saturated far out; or nothing
-// when every digit is zero. Only its sign matters: it tells overflow from underflow.
-bool leading_power(const decimal_number& number, long long& power) {
-    const std::size_t first = number.digits.find_first_not_of('0');
-    if (first == std::string::npos) return false;
-    long long exponent = 0;
-    for (const char c : number.exponent_digits)
-        exponent = std::min(exponent * 10 + (c - '0'), 1LL << 40);
-    if (number.exponent_negative) exponent = -exponent;
-    const std::size_t before_point = number.has_point ? number.point : number.digits.size();
-    power = static_cast<long long>(before_point) - static_cast<long long>(first) + exponent;
-    return true;
 }
 
 void apply_header(std::uint8_t flags, decimal_number& number) {
@@ -202,19 +189,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(read.result.failure == quendral::read_failure::none,
                "the reader declined a well-formed value");
     FUZZ_CHECK(std::bit_cast<std::uint64_t>(read.next) == 0, "the value ran on past its text");
-    const double got = read.value;
-    const std::string text = from_chars_text(number);
-    double expected = 0.0;
-    const auto converted = std::from_chars(text.data(), text.data() + text.size(), expected);
-    FUZZ_CHECK(converted.ptr == text.data() + text.size(),
-               "from_chars did not take the whole text");
-    if (converted.ec == std::errc::result_out_of_range) {
-        long long power = 0;
-        FUZZ_CHECK(leading_power(number, power), "from_chars declined a zero");
-        expected = power > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-        if (number.negative) expected = -expected;
-    }
-    FUZZ_CHECK(std::bit_cast<std::uint64_t>(got) == std::bit_cast<std::uint64_t>(expected),
+    const std::optional<double> expected =
+        quendral::test::from_chars_or_limit(from_chars_text(number));
+    FUZZ_CHECK(expected.has_value(), "from_chars did not take the whole text, or declined a zero");
+    FUZZ_CHECK(std::bit_cast<std::uint64_t>(read.value) == std::bit_cast<std::uint64_t>(*expected),
                "the reader and from_chars disagree");
     return 0;
 }

@@ -8,18 +8,18 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "exact_decimal.hpp"
 #include "exponent_field.hpp"
+#include "from_chars_or_limit.hpp"
 #include "fuzz_check.hpp"
 #include "list_reader.hpp"
 #include "read_one_value.hpp"
@@ -70,14 +70,11 @@ int parse_exponent(std::string_view part) {
     return signed_digits[0] == '-' ? -magnitude : magnitude;
 }
 
-double from_chars_or_limit(const std::string& text) {
-    double value = 0.0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    FUZZ_CHECK(result.ptr == text.data() + text.size(), "from_chars stopped early");
-    if (result.ec == std::errc::result_out_of_range) {
-        return text.find("e-") != std::string::npos ? 0.0 : std::numeric_limits<double>::infinity();
-    }
-    return value;
+// The value of a decimal text that this target built, which from_chars must take whole.
+double decimal_value(const std::string& text) {
+    const std::optional<double> value = quendral::test::from_chars_or_limit(text);
+    FUZZ_CHECK(value.has_value(), "from_chars stopped early");
+    return *value;
 }
 
 void check_non_finite(double value, std::string_view text) {
@@ -124,13 +121,12 @@ void check_field(double value) {
     const double back = read.value;
     const std::string scientific = "0." + digits + "e" + std::to_string(exponent);
     FUZZ_CHECK(std::signbit(back) == minus, "read back with another sign");
-    FUZZ_CHECK(std::fabs(back) == from_chars_or_limit(scientific),
-               "read back differs from from_chars");
+    FUZZ_CHECK(std::fabs(back) == decimal_value(scientific), "read back differs from from_chars");
     if (value == 0) return;
     const long units = std::stol(digits) * 10;
     const std::string scale = "e" + std::to_string(exponent - 7);
-    FUZZ_CHECK(from_chars_or_limit(std::to_string(units - 5) + scale) <= std::fabs(value) &&
-                   std::fabs(value) <= from_chars_or_limit(std::to_string(units + 5) + scale),
+    FUZZ_CHECK(decimal_value(std::to_string(units - 5) + scale) <= std::fabs(value) &&
+                   std::fabs(value) <= decimal_value(std::to_string(units + 5) + scale),
                "read back beyond half a unit in the sixth digit");
 }
 

@@ -1,4 +1,8 @@
-// The list reader over arbitrary bytes. It checks what must hold whatever the bytes are:
+// The list reader over arbitrary bytes, against itself and the bytes, with no model. What it
+// checks and fuzz_list_reader_model does not: a read(2) that fails part way; that the outcome
+// of a failed read, where the reader stopped included, is the same however the bytes arrive;
+// and that a quoted text is the file's own bytes. The model target checks what the values and
+// the outcomes should be; this one only what must hold whatever they are:
 // - a read gives a result or an error, never both, and an error's quoted text is the file's own
 //   bytes at the position it names, starting where a value would;
 // - a successful read stops at the start of a line (or at the end of the data), never beyond
@@ -12,16 +16,14 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <limits>
-#include <span>
 #include <string>
 #include <string_view>
 
 #include "fuzz_check.hpp"
 #include "list_reader.hpp"
-#include "memory_source.hpp"
 #include "padding_line.hpp"
+#include "pair_file.hpp"
 #include "read_once.hpp"
 
 namespace {
@@ -30,82 +32,58 @@ using quendral::is_value_error;
 using quendral::read_failure;
 using quendral::read_result;
 using quendral::text_position;
-using quendral::test::memory_source;
-
+using quendral::test::pair_file;
+using quendral::test::read_record;
+using quendral::test::serving;
 using quendral::test::stream_reader;
 
-struct read_outcome : quendral::test::read_outcome {
-    bool reached_end = false;  // the stream had asked for bytes past the data by then
+// A read, and whether the stream had asked for bytes past the data by its end.
+struct watched_read {
+    read_record read;
+    bool reached_end = false;
 };
 
-// Passes another source's bytes on and notes when it is asked for bytes past its data, where
-// it gives the end of the input or an error.
-class end_watch final : public quendral::byte_source {
-public:
-    explicit end_watch(quendral::byte_source& source) : source_(source) {}
-    std::ptrdiff_t read(std::span<char> out) override {
-        const std::ptrdiff_t got = source_.read(out);
-        if (got <= 0) reached_ = true;
-        return got;
-    }
-    [[nodiscard]] bool reached() const { return reached_; }
-
-private:
-    quendral::byte_source& source_;
-    bool reached_ = false;
-};
-
-struct run_outcome {
-    read_outcome first;
-    read_outcome second;
+// The two reads of a run.
+struct two_reads {
+    watched_read first;
+    watched_read second;
     bool second_ran = false;
+
+    // The same reads, bit for bit; where the stream asked past the data is not compared.
+    friend bool operator==(const two_reads& a, const two_reads& b) {
+        return a.first.read == b.first.read && a.second_ran == b.second_ran &&
+               (!a.second_ran || a.second.read == b.second.read);
+    }
 };
 
-// One read, and whether `watch` had seen the stream ask past the data by its end.
-read_outcome read_watched(stream_reader& reader, const end_watch* watch = nullptr) {
-    read_outcome outcome{quendral::test::read_once(reader)};
-    outcome.reached_end = watch != nullptr && watch->reached();
-    return outcome;
+watched_read read_watched(stream_reader& reader, const pair_file& file) {
+    watched_read watched{quendral::test::read_once(reader)};
+    watched.reached_end = file.source.asked_past_end();
+    return watched;
 }
 
-// The two reads of a run; the second only after the first succeeded, as in the program.
-run_outcome run(quendral::byte_source& source, std::size_t reads_before = 0,
-                const end_watch* watch = nullptr) {
-    stream_reader reader(source);
+// The two reads of a run over `file`; the second only after the first succeeded, as in the
+// program. `reads_before` reads come first, which must succeed.
+two_reads run(pair_file& file, std::size_t reads_before = 0) {
+    stream_reader reader(*file.stream);
     for (std::size_t i = 0; i < reads_before; ++i) {
-        FUZZ_CHECK(read_watched(reader).result.failure == read_failure::none,
+        FUZZ_CHECK(read_watched(reader, file).read.result.failure == read_failure::none,
                    "a padding read failed");
     }
-    run_outcome outcome;
-    outcome.first = read_watched(reader, watch);
-    if (outcome.first.result.failure == read_failure::none) {
-        outcome.second = read_watched(reader, watch);
-        outcome.second_ran = true;
+    two_reads reads;
+    reads.first = read_watched(reader, file);
+    if (reads.first.read.result.failure == read_failure::none) {
+        reads.second = read_watched(reader, file);
+        reads.second_ran = true;
     }
-    return outcome;
+    return reads;
 }
 
 // Line numbers as they would be without `lines` lines in front of the data.
-void shift_lines(read_outcome& outcome, std::uint64_t lines) {
-    outcome.result.start_line -= lines;
-    outcome.after.line -= lines;
-    if (is_value_error(outcome.result.failure)) outcome.result.where.line -= lines;
-}
-
-bool same(const read_outcome& a, const read_outcome& b) {
-    const read_result& x = a.result;
-    const read_result& y = b.result;
-    return x.failure == y.failure && x.start_line == y.start_line && x.where.line == y.where.line &&
-           x.where.column == y.where.column && x.text.size == y.text.size &&
-           x.text.truncated == y.text.truncated &&
-           std::memcmp(x.text.bytes, y.text.bytes, x.text.size) == 0 &&
-           x.system_errno == y.system_errno && a.items == b.items && a.after.line == b.after.line &&
-           a.after.column == b.after.column;
-}
-
-bool same(const run_outcome& a, const run_outcome& b) {
-    return same(a.first, b.first) && a.second_ran == b.second_ran &&
-           (!a.second_ran || same(a.second, b.second));
+void shift_lines(read_record& record, std::uint64_t lines) {
+    record.result.start_line -= lines;
+    record.after.line -= lines;
+    if (is_value_error(record.result.failure)) record.result.where.line -= lines;
 }
 
 // The byte offset of a position in `data`, or max() when its line is not in the data. The
@@ -155,8 +133,8 @@ void check_value_error(std::string_view data, const read_result& result) {
                "truncated text below capacity");
 }
 
-void check_read(std::string_view data, const read_outcome& outcome) {
-    const read_result& result = outcome.result;
+void check_read(std::string_view data, const read_record& record) {
+    const read_result& result = record.result;
     if (is_value_error(result.failure)) {
         check_value_error(data, result);
         return;
@@ -169,20 +147,20 @@ void check_read(std::string_view data, const read_outcome& outcome) {
         return;
     }
     FUZZ_CHECK(result.system_errno == 0, "a successful read carries an errno");
-    const std::size_t at = offset_of(data, outcome.after);
+    const std::size_t at = offset_of(data, record.after);
     FUZZ_CHECK(at <= data.size(), "a successful read went past the end of the data");
-    FUZZ_CHECK(at == data.size() || (outcome.after.column == 1 && data[at - 1] == '\n'),
+    FUZZ_CHECK(at == data.size() || (record.after.column == 1 && data[at - 1] == '\n'),
                "a successful read stopped inside a line");
-    FUZZ_CHECK(outcome.after.line > result.start_line || at == data.size(),
+    FUZZ_CHECK(record.after.line > result.start_line || at == data.size(),
                "a successful read stayed on its first line");
 }
 
-void check_run(std::string_view data, const run_outcome& outcome) {
-    check_read(data, outcome.first);
-    FUZZ_CHECK(outcome.first.result.start_line == 1, "the first read did not start on line 1");
-    if (!outcome.second_ran) return;
-    check_read(data, outcome.second);
-    FUZZ_CHECK(outcome.second.result.start_line == outcome.first.after.line,
+void check_run(std::string_view data, const two_reads& reads) {
+    check_read(data, reads.first.read);
+    FUZZ_CHECK(reads.first.read.result.start_line == 1, "the first read did not start on line 1");
+    if (!reads.second_ran) return;
+    check_read(data, reads.second.read);
+    FUZZ_CHECK(reads.second.read.result.start_line == reads.first.read.after.line,
                "the second read did not start where the first one left off");
 }
 
@@ -191,30 +169,28 @@ void check_run(std::string_view data, const run_outcome& outcome) {
 // does. A read that does not reach it comes out the same; a read that does fails with EIO,
 // whatever the text before the cut looked like, unless it had its items and was only skipping
 // the rest of its line.
-bool consistent_with_cut(const read_outcome& failing, const read_outcome& cut) {
+bool consistent_with_cut(const watched_read& failing, const watched_read& cut) {
     if (failing.reached_end != cut.reached_end) return false;
-    const read_failure failure = failing.result.failure;
+    const read_failure failure = failing.read.result.failure;
     if (!failing.reached_end) {
         return failure != read_failure::read_error && failure != read_failure::end_of_file &&
-               same(failing, cut);
+               failing.read == cut.read;
     }
-    if (failure == read_failure::read_error) return failing.result.system_errno == EIO;
-    return failure == read_failure::none && same(failing, cut);
+    if (failure == read_failure::read_error) return failing.read.result.system_errno == EIO;
+    return failure == read_failure::none && failing.read == cut.read;
 }
 
 void check_read_failure(std::string_view data, std::size_t fail_at) {
-    memory_source cut_bytes(data.substr(0, fail_at), memory_source::whole);
-    memory_source failing_bytes(data, memory_source::whole, fail_at, EIO);
-    end_watch cut_source(cut_bytes);
-    end_watch failing_source(failing_bytes);
-    const run_outcome cut = run(cut_source, 0, &cut_source);
-    const run_outcome failing = run(failing_source, 0, &failing_source);
+    pair_file cut_file(std::string(data.substr(0, fail_at)));
+    pair_file failing_file(std::string(data), {.fail_at = fail_at, .error = EIO});
+    const two_reads cut = run(cut_file);
+    const two_reads failing = run(failing_file);
     FUZZ_CHECK(consistent_with_cut(failing.first, cut.first), "first read over a failing input");
     if (!failing.second_ran) return;
     if (failing.first.reached_end) {
         // The first read met the failure in the rest of its line; the second starts there.
-        FUZZ_CHECK(failing.second.result.failure == read_failure::read_error &&
-                       failing.second.result.system_errno == EIO,
+        FUZZ_CHECK(failing.second.read.result.failure == read_failure::read_error &&
+                       failing.second.read.result.system_errno == EIO,
                    "a read after a failure in a skipped line did not report it");
         return;
     }
@@ -226,22 +202,21 @@ void check_read_failure(std::string_view data, std::size_t fail_at) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     const std::string_view data(reinterpret_cast<const char*>(bytes), size);
 
-    memory_source whole(data, memory_source::whole);
-    const run_outcome reference = run(whole);
+    pair_file whole{std::string(data)};
+    const two_reads reference = run(whole);
     check_run(data, reference);
 
     for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}}) {
-        memory_source trickle(data, chunk);
-        FUZZ_CHECK(same(run(trickle), reference), "the bytes per read() changed the outcome");
+        pair_file trickle(std::string(data), {.chunk = chunk});
+        FUZZ_CHECK(run(trickle) == reference, "the bytes per read() changed the outcome");
     }
 
     // A padding line that one read consumes puts the middle of the data at the buffer's edge.
-    const std::string padded = quendral::fuzz::behind_padding_line(data);
-    memory_source padded_source(padded, memory_source::whole);
-    run_outcome at_edge = run(padded_source, 1);
-    shift_lines(at_edge.first, 1);
-    if (at_edge.second_ran) shift_lines(at_edge.second, 1);
-    FUZZ_CHECK(same(at_edge, reference), "the buffer's edge changed the outcome");
+    pair_file padded(quendral::fuzz::behind_padding_line(data));
+    two_reads at_edge = run(padded, 1);
+    shift_lines(at_edge.first.read, 1);
+    if (at_edge.second_ran) shift_lines(at_edge.second.read, 1);
+    FUZZ_CHECK(at_edge == reference, "the buffer's edge changed the outcome");
 
     check_read_failure(data, size * 2 / 3);
     return 0;

@@ -1,7 +1,11 @@
 // The list reader against its slow model (tests/support/model_reader), over arbitrary bytes.
-// Both make the two reads of a run, the second only after the first succeeded; every read must
-// agree on its failure, its first line, the position and quote of a value error, the values bit
-// for bit, and where the next read starts.
+// What it checks and fuzz_list_reader does not: that each outcome is the right one (the model
+// is written from the grammar, and fuzz_list_reader only holds the reader to itself), and that
+// the stream's buffer filled by reads of 4,096 bytes, of one byte less and one more than the
+// buffer, changes nothing. Both make the two reads of a run, the second only after the first
+// succeeded; every read must agree on its failure, its first line, the position and quote of a
+// value error, and after a successful read, the values bit for bit and where the next read
+// starts.
 //
 // The reader gets its bytes in pieces of 1, 7 and 4,096 bytes, of one byte less and one more
 // than its buffer, and all at once; then, in the larger pieces, again behind a padding line
@@ -12,56 +16,41 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "fuzz_check.hpp"
 #include "list_reader.hpp"
-#include "memory_source.hpp"
 #include "model_reader.hpp"
 #include "padding_line.hpp"
+#include "pair_file.hpp"
 #include "pair_stream.hpp"
 #include "read_once.hpp"
 
 namespace {
 
 using quendral::read_failure;
-using quendral::read_result;
+using quendral::test::agrees_with_model;
 using quendral::test::memory_source;
 using quendral::test::model_reader;
+using quendral::test::pair_file;
 using quendral::test::read_once;
-using quendral::test::read_outcome;
+using quendral::test::read_record;
 using quendral::test::stream_reader;
-
-bool same(const read_outcome& a, const read_outcome& b) {
-    const read_result& x = a.result;
-    const read_result& y = b.result;
-    if (x.failure != y.failure || x.start_line != y.start_line ||
-        x.system_errno != y.system_errno) {
-        return false;
-    }
-    if (quendral::is_value_error(x.failure)) {
-        return x.where.line == y.where.line && x.where.column == y.where.column &&
-               x.text.size == y.text.size && x.text.truncated == y.text.truncated &&
-               std::memcmp(x.text.bytes, y.text.bytes, x.text.size) == 0;
-    }
-    if (x.failure != read_failure::none) return true;
-    return a.items == b.items && a.after.line == b.after.line && a.after.column == b.after.column;
-}
 
 // `reads_before` reads first, which must succeed; then the two reads of a run.
 void compare_runs(stream_reader& reader, model_reader& model, std::size_t reads_before,
                   const char* what) {
     for (std::size_t i = 0; i < reads_before; ++i) {
-        const read_outcome real = read_once(reader);
-        FUZZ_CHECK(real.result.failure == read_failure::none && same(real, read_once(model)),
-                   "a padding read failed");
+        const read_record real = read_once(reader);
+        FUZZ_CHECK(
+            real.result.failure == read_failure::none && agrees_with_model(real, read_once(model)),
+            "a padding read failed");
     }
     for (int read = 0; read < 2; ++read) {
-        const read_outcome real = read_once(reader);
-        const read_outcome modelled = read_once(model);
-        if (!same(real, modelled)) {
+        const read_record real = read_once(reader);
+        const read_record modelled = read_once(model);
+        if (!agrees_with_model(real, modelled)) {
             std::fprintf(stderr,
                          "%s, read %d: reader failure %d line %llu:%llu, model %d %llu:%llu\n",
                          what, read + 1, static_cast<int>(real.result.failure),
@@ -77,8 +66,8 @@ void compare_runs(stream_reader& reader, model_reader& model, std::size_t reads_
 }
 
 void compare(std::string_view data, std::size_t piece, std::size_t reads_before, const char* what) {
-    memory_source source(data, piece);
-    stream_reader reader(source);
+    pair_file file(std::string(data), {.chunk = piece});
+    stream_reader reader(*file.stream);
     model_reader model(data);
     compare_runs(reader, model, reads_before, what);
 }

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "pair_stream.hpp"
 
@@ -55,6 +56,12 @@ struct offending_text {
     char bytes[capacity];
     std::size_t size;
     bool truncated;  // the text went on past `capacity` bytes
+
+    // The same text: the bytes past `size` are no part of it.
+    friend bool operator==(const offending_text& a, const offending_text& b) {
+        return a.size == b.size && a.truncated == b.truncated &&
+               std::string_view(a.bytes, a.size) == std::string_view(b.bytes, b.size);
+    }
 };
 
 struct read_result {
@@ -63,6 +70,8 @@ struct read_result {
     text_position where;       // for a value error: the first byte of the offending text
     offending_text text;       // for a value error
     int system_errno;          // for read_error
+
+    friend bool operator==(const read_result&, const read_result&) = default;
 };
 
 // Fills `items` in order; an item left without a new value keeps what it held.

@@ -18,6 +18,8 @@ namespace quendral {
 struct text_position {
     std::uint64_t line;    // 1-based
     std::uint64_t column;  // 1-based, in bytes
+
+    friend bool operator==(const text_position&, const text_position&) = default;
 };
 
 class pair_stream {

@@ -1,8 +1,10 @@
 #pragma once
-// A byte_source over bytes in memory, for the tests and the fuzz targets. It hands out at most
-// `chunk` bytes per read(), as a pipe or a slow device may, so that values, line ends and CR LF
-// pairs fall across read boundaries; and it can fail with an errno once `fail_at` bytes have
-// gone out. The bytes are not copied: they must outlive the source.
+// A byte_source over bytes in memory, for the tests, the fuzz targets and the benchmarks; a
+// pair_file (pair_file.hpp) puts a stream over one. How it serves the bytes is a `serving`: at
+// most `chunk` bytes per read(), as a pipe or a slow device may, so that values, line ends and
+// CR LF pairs fall across read boundaries; an errno in place of the end, or once `fail_at`
+// bytes have gone out; or the bytes over and over without an end. The bytes are not copied:
+// they must outlive the source.
 
 #include <algorithm>
 #include <cstddef>
@@ -14,30 +16,56 @@
 
 namespace quendral::test {
 
-class memory_source final : public byte_source {
-public:
+struct serving {
     static constexpr std::size_t whole = static_cast<std::size_t>(-1);  // no limit per read
     static constexpr std::size_t never = static_cast<std::size_t>(-1);
 
-    explicit memory_source(std::string_view bytes, std::size_t chunk = whole,
-                           std::size_t fail_at = never, int error = 0)
-        : bytes_(bytes), chunk_(chunk), fail_at_(fail_at), error_(error) {}
+    std::size_t chunk = whole;    // at most this many bytes per read()
+    std::size_t fail_at = never;  // how many bytes go out before `error`; all by default
+    int error = 0;                // what read() gives after the bytes: -error, or 0 for the end
+    bool endless = false;         // the bytes over and over, filling every read(), never an end
+};
+
+class memory_source final : public byte_source {
+public:
+    static constexpr std::size_t whole = serving::whole;
+    static constexpr std::size_t never = serving::never;
+
+    explicit memory_source(std::string_view bytes, serving how = {}) : bytes_(bytes), how_(how) {}
 
     std::ptrdiff_t read(std::span<char> out) override {
-        const std::size_t stop = std::min(bytes_.size(), fail_at_);
-        if (next_ == stop) return next_ == fail_at_ ? -error_ : 0;
-        const std::size_t n = std::min({out.size(), chunk_, stop - next_});
+        if (how_.endless) return read_endless(out.first(std::min(out.size(), how_.chunk)));
+        const std::size_t stop = std::min(bytes_.size(), how_.fail_at);
+        if (next_ == stop) {
+            asked_past_end_ = true;
+            return -how_.error;
+        }
+        const std::size_t n = std::min({out.size(), how_.chunk, stop - next_});
         std::memcpy(out.data(), bytes_.data() + next_, n);
         next_ += n;
         return static_cast<std::ptrdiff_t>(n);
     }
 
+    // Whether a read() has asked for more than the bytes, and got the end or the error.
+    [[nodiscard]] bool asked_past_end() const { return asked_past_end_; }
+
 private:
+    // Fills all of `out`, going round the bytes as often as it takes.
+    std::ptrdiff_t read_endless(std::span<char> out) {
+        for (std::size_t filled = 0; filled < out.size();) {
+            if (next_ == bytes_.size()) next_ = 0;
+            const std::size_t n = std::min(out.size() - filled, bytes_.size() - next_);
+            std::memcpy(out.data() + filled, bytes_.data() + next_, n);
+            filled += n;
+            next_ += n;
+        }
+        return static_cast<std::ptrdiff_t>(out.size());
+    }
+
     std::string_view bytes_;
-    std::size_t chunk_;
-    std::size_t fail_at_;
-    int error_;
+    serving how_;
     std::size_t next_ = 0;
+    bool asked_past_end_ = false;
 };
 
 }  // namespace quendral::test

@@ -1,11 +1,12 @@
 #include "model_reader.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
-#include <system_error>
+
+#include "from_chars_or_limit.hpp"
 
 namespace quendral::test {
 
@@ -45,21 +46,9 @@ double to_binary64(const decimal_parts& parts) {
     text += 'e';
     text += std::to_string(exponent);
 
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error == std::errc::result_out_of_range) {
-        // from_chars leaves the value alone when it leaves the range; which way it left follows
-        // from where the first nonzero digit stands.
-        const std::string digits = std::string(parts.integer) + std::string(parts.fraction);
-        const std::size_t first = digits.find_first_not_of('0');
-        const std::int64_t leading =
-            static_cast<std::int64_t>(parts.integer.size()) - static_cast<std::int64_t>(first);
-        value = leading + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-        if (parts.negative) value = -value;
-    } else if (error != std::errc() || end != text.data() + text.size()) {
-        std::abort();  // the model built a text that is no number: a fault of the model
-    }
-    return value;
+    const std::optional<double> value = from_chars_or_limit(text);
+    if (!value) std::abort();  // the model built a text that is no number: a fault of the model
+    return *value;
 }
 
 }  // namespace
@@ -243,6 +232,8 @@ read_result model_reader::read(std::span<double> items) {
     move_to_next_line();
     return result;
 }
+
+int model_reader::peek() const { return byte_at(at_); }
 
 text_position model_reader::position() const {
     return {line_, static_cast<std::uint64_t>(at_ - line_start_) + 1};

@@ -25,6 +25,12 @@ public:
     // without a new value keeps what it held.
     read_result read(std::span<double> items);
 
+    // Skips spaces, tabs and line ends (a newline, or a carriage return directly before one):
+    // the one statement in the tests of what a blank is.
+    void skip_blanks_and_line_ends();
+
+    // The byte at the position, as an unsigned char, or -1 at the end.
+    [[nodiscard]] int peek() const;
     [[nodiscard]] text_position position() const;
 
 private:
@@ -33,7 +39,6 @@ private:
     [[nodiscard]] int byte_at(std::size_t at) const;
     [[nodiscard]] bool line_end_at(std::size_t at) const;
     [[nodiscard]] bool value_end_at(std::size_t at) const;
-    void skip_blanks_and_line_ends();
     void move_to_next_line();
     read_failure parse_item(std::size_t& at, item& out) const;
     read_failure parse_value(std::size_t& at, double& value) const;

@@ -1,12 +1,12 @@
 #pragma once
-// A pair file being read in a test: its bytes, a memory_source over them and a stream over
-// that (the stream holds its buffer, so it lives on the heap).
+// A pair file in memory being read: its bytes, a memory_source over them and a stream over that.
+// This is how every test, fuzz target and benchmark makes a pair_stream over bytes in memory.
 //
-// The source views `bytes` in place, so a pair_file can be neither copied nor moved: a moved
-// short string leaves its characters behind in the old object, and the source would read
-// them from there. Make one where it is used.
+// The stream holds its buffer, so it lives on the heap, away from the caller's stack. The source
+// views `bytes` in place, so a pair_file can be neither copied nor moved: a moved short string
+// leaves its characters behind in the old object, and the source would read them from there.
+// Make one where it is used.
 
-#include <cstddef>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,12 +17,9 @@
 namespace quendral::test {
 
 struct pair_file {
-    // After the last byte the source reports the end of the input, or `error_at_end` if set.
-    explicit pair_file(std::string text, std::size_t chunk = memory_source::whole,
-                       int error_at_end = 0)
+    explicit pair_file(std::string text, serving how = {})
         : bytes(std::move(text)),
-          source(bytes, chunk, error_at_end != 0 ? bytes.size() : memory_source::never,
-                 error_at_end),
+          source(bytes, how),
           stream(std::make_unique<pair_stream>(source)) {}
 
     pair_file(const pair_file&) = delete;

@@ -8,8 +8,7 @@
 #include <string_view>
 
 #include "list_reader.hpp"
-#include "memory_source.hpp"
-#include "pair_stream.hpp"
+#include "pair_file.hpp"
 
 namespace quendral::test {
 
@@ -20,12 +19,10 @@ struct value_read {
 };
 
 inline value_read read_one_value(std::string_view text) {
-    const std::string line = std::string(text) + " 0\n";
-    memory_source source(line);
-    pair_stream stream(source);
+    pair_file file(std::string(text) + " 0\n");
     std::array<double, 2> items{};
     value_read read;
-    read.result = read_list(stream, items);
+    read.result = read_list(*file.stream, items);
     read.value = items[0];
     read.next = items[1];
     return read;

@@ -19,10 +19,12 @@
 #include <vector>
 
 #include "exact_decimal.hpp"
+#include "from_chars_or_limit.hpp"
 #include "list_reader.hpp"
-#include "memory_source.hpp"
+#include "pair_file.hpp"
 #include "pair_stream.hpp"
 #include "read_one_value.hpp"
+#include "reader_results.hpp"
 #include "row_name.hpp"
 
 namespace quendral {
@@ -41,12 +43,7 @@ double read_value(const std::string& text) {
 // Used while the tables are built, before any test runs: a text it cannot take gives a NaN,
 // which no case expects.
 double from_short_text(std::string_view text) {
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size()) {
-        return std::numeric_limits<double>::quiet_NaN();
-    }
-    return value;
+    return test::from_chars_or_limit(text).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 // ---- The public sample, read in place.
@@ -278,11 +275,9 @@ QUENDRAL_CONVERSION_CASES(past_kept_digits, past_kept_digit_cases);
 // "<blanks><text> 0\n" with the buffer's edge `edge` bytes into `text`.
 double read_with_edge_at(const std::string& text, std::size_t edge) {
     constexpr std::size_t buffer = pair_stream::buffer_size;
-    const std::string file = std::string(buffer - edge, ' ') + text + " 0\n";
-    test::memory_source source(file);
-    pair_stream stream(source);
+    test::pair_file file(std::string(buffer - edge, ' ') + text + " 0\n");
     std::array<double, 2> items{};
-    const read_result result = read_list(stream, items);
+    const read_result result = read_list(*file.stream, items);
     EXPECT_EQ(result.failure, read_failure::none);
     EXPECT_EQ(bits_of(items[1]), 0U);
     return items[0];

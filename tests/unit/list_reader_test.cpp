@@ -22,41 +22,25 @@
 #include "list_reader.hpp"
 #include "model_reader.hpp"
 #include "pair_file.hpp"
+#include "reader_results.hpp"
 #include "row_name.hpp"
+#include "untouched.hpp"
 
 namespace quendral {
-
-void PrintTo(read_failure failure, std::ostream* out) {
-    static constexpr const char* names[] = {"none",
-                                            "end_of_file",
-                                            "read_error",
-                                            "not_a_number",
-                                            "no_digits",
-                                            "exponent_without_digits",
-                                            "unexpected_character",
-                                            "zero_repeat_count"};
-    *out << names[static_cast<std::size_t>(failure)];
-}
-
 namespace {
 
 using namespace std::string_literals;
+using test::untouched;
+using test::untouched_bits;
 
-// Items start as this NaN. An item that a read leaves without a value still holds these exact
-// bits, which tells it apart from an item given a NaN read from the file.
-constexpr std::uint64_t untouched_bits = 0x7ff8'0000'0000'deadULL;
-const double untouched = std::bit_cast<double>(untouched_bits);
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
+// What a row expects of a read: its whole result, and the items of a successful one. A row does
+// not say on which line a successful read began.
 struct outcome {
-    read_failure failure = read_failure::none;
-    std::array<double, 2> values{};  // when the read succeeds
-    std::uint64_t start_line = 0;    // when it fails
-    text_position where{};           // for a value error
-    std::string text;                // for a value error
-    bool truncated = false;
-    int system_errno = 0;  // for a read error
+    read_result result{};
+    std::array<double, 2> values{};
 };
 
 outcome gives(double first, double second) {
@@ -67,25 +51,24 @@ outcome gives(double first, double second) {
 
 outcome end_of_file(std::uint64_t start_line) {
     outcome o;
-    o.failure = read_failure::end_of_file;
-    o.start_line = start_line;
+    o.result.failure = read_failure::end_of_file;
+    o.result.start_line = start_line;
     return o;
 }
 
 outcome read_error(std::uint64_t start_line, int error) {
     outcome o = end_of_file(start_line);
-    o.failure = read_failure::read_error;
-    o.system_errno = error;
+    o.result.failure = read_failure::read_error;
+    o.result.system_errno = error;
     return o;
 }
 
-outcome fails(read_failure kind, std::uint64_t start_line, text_position where, std::string text,
-              bool truncated = false) {
+outcome fails(read_failure kind, std::uint64_t start_line, text_position where,
+              const std::string& text, bool truncated = false) {
     outcome o = end_of_file(start_line);
-    o.failure = kind;
-    o.where = where;
-    o.text = std::move(text);
-    o.truncated = truncated;
+    o.result.failure = kind;
+    o.result.where = where;
+    o.result.text = test::quote_of(text, truncated);
     return o;
 }
 
@@ -116,18 +99,11 @@ void expect_item(double actual, double expected, std::size_t index) {
 
 void expect_outcome(const read_result& result, std::span<const double> items,
                     const outcome& expected) {
-    ASSERT_EQ(result.failure, expected.failure);
-    EXPECT_EQ(result.system_errno, expected.system_errno);
-    if (expected.failure == read_failure::none) {
-        for (std::size_t i = 0; i < items.size(); ++i) expect_item(items[i], expected.values[i], i);
-        return;
-    }
-    EXPECT_EQ(result.start_line, expected.start_line);
-    if (!is_value_error(expected.failure)) return;
-    EXPECT_EQ(result.where.line, expected.where.line);
-    EXPECT_EQ(result.where.column, expected.where.column);
-    EXPECT_EQ(std::string(result.text.bytes, result.text.size), expected.text);
-    EXPECT_EQ(result.text.truncated, expected.truncated);
+    read_result wanted = expected.result;
+    if (wanted.failure == read_failure::none) wanted.start_line = result.start_line;
+    EXPECT_EQ(result, wanted);
+    if (wanted.failure != read_failure::none) return;
+    for (std::size_t i = 0; i < items.size(); ++i) expect_item(items[i], expected.values[i], i);
 }
 
 // One read by `read` into two items that start untouched, with a third after them that no
@@ -159,7 +135,7 @@ TEST_P(list_read, outcome_is_the_same_for_every_chunk_size) {
     const reader_case& c = GetParam();
     for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, test::memory_source::whole}) {
         SCOPED_TRACE(testing::Message() << "chunk size " << chunk);
-        test::pair_file file(c.bytes, chunk, c.error_at_end);
+        test::pair_file file(c.bytes, {.chunk = chunk, .error = c.error_at_end});
         expect_reads(c, [&](std::span<double> items) { return read_list(*file.stream, items); });
     }
 }
@@ -415,23 +391,20 @@ TEST(read_failure_kinds, only_faults_of_the_text_carry_a_position_and_a_quote) {
     std::vector<bool> seen(std::size(cases), false);
     for (const kind_case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes));
-        test::pair_file file(c.bytes, test::memory_source::whole, c.error_at_end);
+        test::pair_file file(c.bytes, {.error = c.error_at_end});
         std::array<double, 2> items{};
         const read_result result = read_list(*file.stream, items);
         ASSERT_EQ(result.failure, c.kind);
         seen[static_cast<std::size_t>(c.kind)] = true;
-        EXPECT_EQ(result.system_errno, c.error_at_end);
+        read_result expected{};
+        expected.failure = c.kind;
+        expected.start_line = 1;
+        expected.system_errno = c.error_at_end;
         if (c.quoted) {
-            EXPECT_EQ(result.where.line, 1U);
-            EXPECT_EQ(result.where.column, 3U);
-            EXPECT_EQ(std::string(result.text.bytes, result.text.size),
-                      c.bytes.substr(2, c.bytes.size() - 3));
-        } else {
-            EXPECT_EQ(result.where.line, 0U);
-            EXPECT_EQ(result.where.column, 0U);
-            EXPECT_EQ(result.text.size, 0U);
+            expected.where = {1, 3};
+            expected.text = test::quote_of(c.bytes.substr(2, c.bytes.size() - 3));
         }
-        EXPECT_FALSE(result.text.truncated);
+        EXPECT_EQ(result, expected);
     }
     EXPECT_EQ(std::count(seen.begin(), seen.end(), false), 0) << "a kind has no input here";
 }

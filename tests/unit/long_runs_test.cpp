@@ -19,17 +19,18 @@
 #include "byte_runs.hpp"
 #include "decimal_normaliser.hpp"
 #include "list_reader.hpp"
-#include "memory_source.hpp"
 #include "model_reader.hpp"
+#include "pair_file.hpp"
 #include "pair_stream.hpp"
 #include "read_once.hpp"
+#include "reader_results.hpp"
 #include "repeated.hpp"
 
 namespace {
 
 using quendral::pair_stream;
 
-using quendral::test::memory_source;
+using quendral::test::pair_file;
 using quendral::test::repeated_to_size;
 
 constexpr std::size_t buffer = pair_stream::buffer_size;
@@ -39,25 +40,11 @@ constexpr std::array run_sizes = {
     std::size_t{0},   std::size_t{1}, std::size_t{127}, std::size_t{128}, std::size_t{129},
     std::size_t{257}, buffer - 1,     buffer,           buffer + 1,       3 * buffer + 77};
 
-// Where the blanks at the start of `text` end, counted one byte at a time.
-quendral::text_position end_of_blanks(std::string_view text, std::size_t& stop) {
-    std::uint64_t line = 1;
-    std::size_t line_start = 0;
-    stop = 0;
-    while (stop < text.size()) {
-        const char c = text[stop];
-        const bool crlf = c == '\r' && stop + 1 < text.size() && text[stop + 1] == '\n';
-        if (c == ' ' || c == '\t') {
-            ++stop;
-        } else if (c == '\n' || crlf) {
-            stop += crlf ? 2 : 1;
-            ++line;
-            line_start = stop;
-        } else {
-            break;
-        }
-    }
-    return {line, stop - line_start + 1};
+// Where the blanks at the start of `text` end, as the slow model of the reader finds them.
+quendral::test::model_reader past_blanks(std::string_view text) {
+    quendral::test::model_reader model(text);
+    model.skip_blanks_and_line_ends();
+    return model;
 }
 
 TEST(long_blank_runs, stop_at_the_first_other_byte_with_line_and_column) {
@@ -69,20 +56,18 @@ TEST(long_blank_runs, stop_at_the_first_other_byte_with_line_and_column) {
             const std::string run = repeated_to_size(unit, size);
             for (const std::string_view tail : {"x", "\rx", "7 8\n"}) {
                 const std::string text = run + std::string(tail);
-                std::size_t stop = 0;
-                const quendral::text_position expected = end_of_blanks(text, stop);
+                const quendral::test::model_reader expected = past_blanks(text);
                 for (const std::size_t chunk : {buffer, std::size_t{61}}) {
-                    memory_source source(text, chunk);
-                    pair_stream stream(source);
+                    pair_file file(text, {.chunk = chunk});
+                    pair_stream& stream = *file.stream;
                     stream.skip_blanks_and_line_ends();
                     SCOPED_TRACE(testing::Message()
                                  << "unit " << testing::PrintToString(std::string(unit)) << ", "
                                  << size << " bytes, tail "
                                  << testing::PrintToString(std::string(tail)) << ", reads of "
                                  << chunk);
-                    EXPECT_EQ(stream.peek(), static_cast<unsigned char>(text[stop]));
-                    EXPECT_EQ(stream.position().line, expected.line);
-                    EXPECT_EQ(stream.position().column, expected.column);
+                    EXPECT_EQ(stream.peek(), expected.peek());
+                    EXPECT_EQ(stream.position(), expected.position());
                 }
             }
         }
@@ -171,9 +156,8 @@ TEST(digit_runs, an_exponent_of_nineteen_nines_overflows_to_infinity_not_zero) {
 
 quendral::read_result read_pair(std::string_view text, std::array<double, 2>& pair,
                                 std::size_t chunk) {
-    memory_source source(text, chunk);
-    pair_stream stream(source);
-    return quendral::read_list(stream, pair);
+    pair_file file(std::string(text), {.chunk = chunk});
+    return quendral::read_list(*file.stream, pair);
 }
 
 TEST(long_values, across_the_buffer_read_their_exact_value) {
@@ -202,19 +186,18 @@ TEST(long_values, in_error_are_quoted_by_their_first_forty_bytes) {
         const std::string blanks = repeated_to_size(" \n", size);
         const std::string digits = repeated_to_size("1234567890", size + 1);
         const std::string text = blanks + digits + "x 2\n";
-        std::size_t stop = 0;
-        const quendral::text_position start = end_of_blanks(text, stop);
         std::array<double, 2> pair{};
         const quendral::read_result result = read_pair(text, pair, std::size_t{61});
         SCOPED_TRACE(testing::Message()
                      << size << " bytes of blanks, " << digits.size() << " digits");
-        EXPECT_EQ(result.failure, quendral::read_failure::unexpected_character);
-        EXPECT_EQ(result.where.line, start.line);
-        EXPECT_EQ(result.where.column, start.column);
-        const std::string_view quoted(result.text.bytes, result.text.size);
-        EXPECT_EQ(quoted,
-                  std::string_view(digits + "x").substr(0, quendral::offending_text::capacity));
-        EXPECT_EQ(result.text.truncated, digits.size() + 1 > quendral::offending_text::capacity);
+        quendral::read_result expected{};
+        expected.failure = quendral::read_failure::unexpected_character;
+        expected.start_line = 1;
+        expected.where = past_blanks(text).position();
+        expected.text = quendral::test::quote_of(
+            std::string_view(digits + "x").substr(0, quendral::offending_text::capacity),
+            digits.size() + 1 > quendral::offending_text::capacity);
+        EXPECT_EQ(result, expected);
     }
 }
 
@@ -227,37 +210,21 @@ TEST(long_values, in_error_are_quoted_by_their_first_forty_bytes) {
 using quendral::read_failure;
 using quendral::test::model_reader;
 using quendral::test::read_once;
-using quendral::test::read_outcome;
+using quendral::test::read_record;
 using quendral::test::stream_reader;
-
-std::string describe(const read_outcome& o) {
-    std::string text = "failure " + std::to_string(static_cast<int>(o.result.failure)) +
-                       ", start line " + std::to_string(o.result.start_line);
-    if (quendral::is_value_error(o.result.failure)) {
-        text += ", at " + std::to_string(o.result.where.line) + ":" +
-                std::to_string(o.result.where.column) + " quoting " +
-                testing::PrintToString(std::string(o.result.text.bytes, o.result.text.size));
-    } else if (o.result.failure == read_failure::none) {
-        text += ", items " + std::to_string(o.items[0]) + " " + std::to_string(o.items[1]) +
-                ", next read at " + std::to_string(o.after.line) + ":" +
-                std::to_string(o.after.column);
-    }
-    return text;
-}
 
 // Both reads of a run over `text` in reads of `chunk` bytes, by the reader and by its model.
 testing::AssertionResult reads_as_the_model_does(const std::string& text, std::size_t chunk) {
-    memory_source source(text, chunk);
-    stream_reader reader(source);
+    pair_file file(text, {.chunk = chunk});
+    stream_reader reader(*file.stream);
     model_reader model(text);
     for (int read = 1; read <= 2; ++read) {
-        const read_outcome real = read_once(reader);
-        const read_outcome modelled = read_once(model);
-        const std::string got = describe(real);
-        const std::string expected = describe(modelled);
-        if (got != expected) {
-            return testing::AssertionFailure() << "read " << read << ": " << got << "; the model "
-                                               << expected << " (reads of " << chunk << ")";
+        const read_record real = read_once(reader);
+        const read_record modelled = read_once(model);
+        if (!quendral::test::agrees_with_model(real, modelled)) {
+            return testing::AssertionFailure()
+                   << "read " << read << ": " << testing::PrintToString(real) << "; the model "
+                   << testing::PrintToString(modelled) << " (reads of " << chunk << ")";
         }
         if (real.result.failure != read_failure::none) break;
     }
@@ -283,8 +250,8 @@ std::vector<run_place> run_places() {
 
 // The sizes of reads: the whole file at once, and pieces that end the windows elsewhere.
 std::vector<std::size_t> chunks_for(const run_place& place) {
-    if (place.before.size() > buffer / 2) return {memory_source::whole};
-    return {memory_source::whole, 1000};
+    if (place.before.size() > buffer / 2) return {quendral::test::serving::whole};
+    return {quendral::test::serving::whole, 1000};
 }
 
 constexpr std::size_t first_two_blocks = quendral::short_run + 2 * quendral::byte_scan::block;
