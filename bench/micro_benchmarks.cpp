@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "byte_runs.hpp"
+#include "digit_run.hpp"
 #include "exponent_field.hpp"
 #include "list_reader.hpp"
 #include "pair_file.hpp"
@@ -89,13 +90,13 @@ void scan_text_to_newline(benchmark::State& state) {
 
 void scan_digit_run(benchmark::State& state) {
     scan_buffer(state, buffer_of("31415926535897932384626433832795"), [](std::string_view bytes) {
-        return quendral::leading_digits(bytes).digits.size();
+        return quendral::leading_digits(bytes).digits().size();
     });
 }
 
 void scan_zero_run(benchmark::State& state) {
     scan_buffer(state, buffer_of("0"), [](std::string_view bytes) {
-        return quendral::leading_digits(bytes).digits.size();
+        return quendral::leading_digits(bytes).digits().size();
     });
 }
 

@@ -30,6 +30,7 @@
 #include "list_reader.hpp"
 #include "read_one_value.hpp"
 
+namespace quendral::fuzz {
 namespace {
 
 class input_bytes {
@@ -173,8 +174,10 @@ void build_near_tie(input_bytes& in, decimal_number& number) {
 }
 
 }  // namespace
+}  // namespace quendral::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace quendral::fuzz;
     input_bytes in(data, size);
     decimal_number number;
     const std::uint8_t flags = in.take();

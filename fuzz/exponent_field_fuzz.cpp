@@ -25,6 +25,7 @@
 #include "read_one_value.hpp"
 #include "report_line.hpp"
 
+namespace quendral::fuzz {
 namespace {
 
 struct six_digits {
@@ -139,8 +140,10 @@ double double_at(const std::uint8_t* data, std::size_t size) {
 }
 
 }  // namespace
+}  // namespace quendral::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace quendral::fuzz;
     const double first = double_at(data, size);
     check_field(first);
     if (size < 2 * sizeof(double)) return 0;

@@ -26,6 +26,7 @@
 #include "pair_file.hpp"
 #include "read_once.hpp"
 
+namespace quendral::fuzz {
 namespace {
 
 using quendral::is_value_error;
@@ -198,8 +199,10 @@ void check_read_failure(std::string_view data, std::size_t fail_at) {
 }
 
 }  // namespace
+}  // namespace quendral::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    using namespace quendral::fuzz;
     const std::string_view data(reinterpret_cast<const char*>(bytes), size);
 
     pair_file whole{std::string(data)};

@@ -27,6 +27,7 @@
 #include "pair_stream.hpp"
 #include "read_once.hpp"
 
+namespace quendral::fuzz {
 namespace {
 
 using quendral::read_failure;
@@ -73,8 +74,10 @@ void compare(std::string_view data, std::size_t piece, std::size_t reads_before,
 }
 
 }  // namespace
+}  // namespace quendral::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    using namespace quendral::fuzz;
     const std::string_view data(reinterpret_cast<const char*>(bytes), size);
     constexpr std::size_t buffer = quendral::pair_stream::buffer_size;
     constexpr std::array<std::size_t, 6> pieces = {1,          7,          4096,

@@ -14,6 +14,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
+namespace quendral::fuzz {
 namespace {
 
 std::vector<std::filesystem::path> inputs_named(int argc, char** argv) {
@@ -35,8 +36,10 @@ std::vector<std::filesystem::path> inputs_named(int argc, char** argv) {
 }
 
 }  // namespace
+}  // namespace quendral::fuzz
 
 int main(int argc, char** argv) {
+    using namespace quendral::fuzz;
     const std::vector<std::filesystem::path> inputs = inputs_named(argc, argv);
     for (const auto& path : inputs) {
         std::ifstream file(path, std::ios::binary);

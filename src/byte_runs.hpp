@@ -1,7 +1,8 @@
 #pragma once
 // The block scanner: every long run of like bytes that the reader meets is measured here. That
 // is a run of blanks and line ends (a gigabyte of blank lines), the text skipped up to a
-// newline, the digits of a value of millions of digits, and the zeros after its kept digits.
+// newline, the digits of a value of millions of digits (digit_run.hpp), and the zeros after its
+// kept digits.
 //
 // A run is measured byte by byte for its first `short_run` bytes, so that the runs of ordinary
 // lines, a byte or two long, never pay for a block test; then a block of 128 bytes at a time
@@ -15,11 +16,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-#include <type_traits>
 
-namespace quendral {
-
-namespace byte_scan {
+namespace quendral::byte_scan {
 
 // Sixteen bytes: the width of the vector registers that every 64-bit target has.
 using lane = unsigned char __attribute__((vector_size(16)));
@@ -84,20 +82,31 @@ inline std::uint64_t sum_of_bytes(lane counts) {
     return (shorts * low_shorts) >> 48;
 }
 
-}  // namespace byte_scan
+// Whether the block at `at` is all spaces, tabs and newlines, or with `with_crlf` also carriage
+// returns directly before a newline (the byte after the block must then be in view); either
+// way `newlines` gets minus the number of newlines in each byte position.
+template <bool with_crlf>
+bool blank_block(const char* at, lane& newlines) {
+    lane other{};
+    newlines = lane{};
+    for (std::size_t k = 0; k < lanes_per_block; ++k) {
+        const lane c = load(at + k * lane_bytes);
+        const lane newline = as_lane(c == '\n');
+        newlines += newline;
+        lane blank = as_lane(c == ' ') | as_lane(c == '\t') | newline;
+        if constexpr (with_crlf) {
+            blank |= as_lane(c == '\r') & as_lane(load(at + k * lane_bytes + 1) == '\n');
+        }
+        other |= ~blank;
+    }
+    return !any_set(other);
+}
+
+}  // namespace quendral::byte_scan
+
+namespace quendral {
 
 inline constexpr std::size_t short_run = 16;
-
-// '0' to '9'. It takes any integer, so that a peek()'s `end` is no digit, or a lane of bytes,
-// for which it gives a lane's comparison.
-template <class Byte>
-auto is_digit(Byte c) {
-    if constexpr (std::is_integral_v<Byte>) {
-        return static_cast<unsigned>(c) - '0' < 10U;
-    } else {
-        return static_cast<Byte>(c - '0') < 10;
-    }
-}
 
 // The complement of a byte class's answer, for a byte or a lane.
 inline bool outside(bool in_class) { return !in_class; }
@@ -143,26 +152,6 @@ std::size_t bytes_before(std::string_view bytes, StopClass stop_class) {
     return at < short_run ? at : bytes_before_from(bytes, at, stop_class);
 }
 
-inline std::size_t digit_run_length(std::string_view bytes) {
-    return bytes_before(bytes, [](auto c) { return outside(is_digit(c)); });
-}
-
-inline std::size_t zero_run_length(std::string_view digits) {
-    return bytes_before(digits, [](auto c) { return c != '0'; });
-}
-
-// A run of digits and how many of them lead as zeros, found in one pass over its bytes: the
-// normaliser needs both, and a second pass would cost a long run as much again.
-struct digit_run {
-    std::string_view digits;
-    std::size_t leading_zeros;
-};
-
-inline digit_run leading_digits(std::string_view bytes) {
-    const std::size_t zeros = zero_run_length(bytes);
-    return {bytes.substr(0, zeros + digit_run_length(bytes.substr(zeros))), zeros};
-}
-
 inline std::size_t bytes_before_newline(std::string_view bytes) {
     return bytes_before(bytes, [](auto c) { return c == '\n'; });
 }
@@ -173,30 +162,6 @@ struct blank_blocks {
     std::uint64_t newlines;     // how many of them are newlines
     std::size_t after_newline;  // the index just past the last newline, when there is one
 };
-
-namespace byte_scan {
-
-// Whether the block at `at` is all spaces, tabs and newlines, or with `with_crlf` also carriage
-// returns directly before a newline (the byte after the block must then be in view); either
-// way `newlines` gets minus the number of newlines in each byte position.
-template <bool with_crlf>
-bool blank_block(const char* at, lane& newlines) {
-    lane other{};
-    newlines = lane{};
-    for (std::size_t k = 0; k < lanes_per_block; ++k) {
-        const lane c = load(at + k * lane_bytes);
-        const lane newline = as_lane(c == '\n');
-        newlines += newline;
-        lane blank = as_lane(c == ' ') | as_lane(c == '\t') | newline;
-        if constexpr (with_crlf) {
-            blank |= as_lane(c == '\r') & as_lane(load(at + k * lane_bytes + 1) == '\n');
-        }
-        other |= ~blank;
-    }
-    return !any_set(other);
-}
-
-}  // namespace byte_scan
 
 // Spaces, tabs and line ends, a whole block at a time, counting the newlines. A block is only
 // taken with the byte after it in view, which tells whether a carriage return at its end ends

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <limits>
 
-#include "byte_runs.hpp"
+#include "digit_run.hpp"
 
 namespace quendral {
 
@@ -36,7 +36,9 @@ void decimal_normaliser::keep(std::string_view digits, std::size_t leading_zeros
                            : zero_run_length(digits.substr(room)) < digits.size() - room;
 }
 
-void decimal_normaliser::add_integer_digits(std::string_view digits, std::size_t leading_zeros) {
+void decimal_normaliser::add_integer_digits(const digit_run& run) {
+    std::string_view digits = run.digits();
+    std::size_t leading_zeros = run.leading_zeros();
     if (digit_count_ == 0) {
         digits.remove_prefix(leading_zeros);
         leading_zeros = 0;
@@ -47,7 +49,9 @@ void decimal_normaliser::add_integer_digits(std::string_view digits, std::size_t
         std::min(point_exponent_ + static_cast<std::int64_t>(digits.size()), exponent_cap);
 }
 
-void decimal_normaliser::add_fraction_digits(std::string_view digits, std::size_t leading_zeros) {
+void decimal_normaliser::add_fraction_digits(const digit_run& run) {
+    std::string_view digits = run.digits();
+    std::size_t leading_zeros = run.leading_zeros();
     if (digit_count_ == 0) {
         point_exponent_ =
             std::max(point_exponent_ - static_cast<std::int64_t>(leading_zeros), -exponent_cap);
@@ -57,9 +61,10 @@ void decimal_normaliser::add_fraction_digits(std::string_view digits, std::size_
     keep(digits, leading_zeros);
 }
 
-void decimal_normaliser::add_exponent_digits(std::string_view digits, std::size_t leading_zeros) {
+void decimal_normaliser::add_exponent_digits(const digit_run& run) {
     // Leading zeros change nothing, and once the exponent is capped no digit does.
-    if (explicit_exponent_ == 0) digits.remove_prefix(leading_zeros);
+    std::string_view digits = run.digits();
+    if (explicit_exponent_ == 0) digits.remove_prefix(run.leading_zeros());
     for (const char digit : digits) {
         if (explicit_exponent_ >= exponent_cap) return;
         add_exponent_digit(digit);

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "digit_run.hpp"
+
 namespace quendral {
 
 class decimal_normaliser {
@@ -24,14 +26,13 @@ public:
     static constexpr std::size_t kept_digits = 800;
     static_assert(kept_digits >= 768);
 
-    // Runs of digits ('0' to '9') before the decimal point, after it, and of the exponent part,
-    // most significant first. A run may come in pieces, as the stream's buffer cuts it, with
-    // the same result; a run of any length costs little more than the scan of its bytes.
-    // `leading_zeros` is how many of the digits lead as zeros, which the caller's scan of the
-    // run has counted already (leading_digits() in byte_runs.hpp gives both).
-    void add_integer_digits(std::string_view digits, std::size_t leading_zeros);
-    void add_fraction_digits(std::string_view digits, std::size_t leading_zeros);
-    void add_exponent_digits(std::string_view digits, std::size_t leading_zeros);
+    // Runs of digits before the decimal point, after it, and of the exponent part, most
+    // significant first. A run may come in pieces, as the stream's buffer cuts it, with the
+    // same result; a run of any length costs little more than the scan of its bytes, which has
+    // counted its leading zeros already (digit_run.hpp).
+    void add_integer_digits(const digit_run& run);
+    void add_fraction_digits(const digit_run& run);
+    void add_exponent_digits(const digit_run& run);
     void set_exponent_negative() { exponent_negative_ = true; }
 
     // The nearest binary64 to the number fed so far, negated when `negative`. Beyond the

@@ -8,9 +8,9 @@
 
 namespace quendral {
 
-diagnostic::diagnostic(int locus_line) {
+diagnostic::diagnostic(int locus) {
     text("quendral:");
-    number(static_cast<std::uint64_t>(locus_line));
+    number(static_cast<std::uint64_t>(locus));
     text(": ");
 }
 

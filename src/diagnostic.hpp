@@ -1,8 +1,9 @@
 #pragma once
 // The one shape of every failure message: a single line on standard error,
 //
-//     quendral:<locus line>: <what failed and why>
+//     quendral:<locus>: <what failed and why>
 //
+// where the locus is the fixed number of the step of a run that failed (main.cpp lists them),
 // built in a fixed buffer and written with one write(2). Text taken from the pair file is
 // quoted with every byte outside printable ASCII written as \xHH, so no control byte of the
 // file ever reaches the terminal, and a backslash and a double quote as \\ and \", so that a
@@ -18,7 +19,7 @@ class diagnostic {
 public:
     static constexpr std::size_t capacity = 512;
 
-    explicit diagnostic(int locus_line);
+    explicit diagnostic(int locus);
 
     diagnostic& text(std::string_view words);
     diagnostic& number(std::uint64_t value);

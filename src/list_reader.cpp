@@ -4,8 +4,8 @@
 #include <limits>
 #include <string_view>
 
-#include "byte_runs.hpp"
 #include "decimal_normaliser.hpp"
+#include "digit_run.hpp"
 
 namespace quendral {
 
@@ -39,11 +39,11 @@ public:
         for (bool any = false;; any = true) {
             const std::span<const char> bytes = stream_.window();
             const digit_run run = leading_digits({bytes.data(), bytes.size()});
-            if (run.digits.empty()) return any;
+            if (run.digits().empty()) return any;
             use(run);
-            take(run.digits);
+            take(run.digits());
             // A run that ends inside the buffer has ended.
-            if (run.digits.size() < bytes.size()) return true;
+            if (run.digits().size() < bytes.size()) return true;
         }
     }
 
@@ -95,10 +95,10 @@ integer_digits scan_integer_digits(token_scanner& token, decimal_normaliser& num
     constexpr std::uint64_t count_cap = std::numeric_limits<std::uint32_t>::max();
     integer_digits digits{false, 0};
     digits.any = token.take_digits([&](const digit_run& run) {
-        number.add_integer_digits(run.digits, run.leading_zeros);
-        for (std::size_t i = 0; i < run.digits.size() && digits.value < count_cap; ++i) {
+        number.add_integer_digits(run);
+        for (std::size_t i = 0; i < run.digits().size() && digits.value < count_cap; ++i) {
             digits.value = std::min(
-                digits.value * 10 + static_cast<std::uint64_t>(run.digits[i] - '0'), count_cap);
+                digits.value * 10 + static_cast<std::uint64_t>(run.digits()[i] - '0'), count_cap);
         }
     });
     return digits;
@@ -133,9 +133,8 @@ read_failure finish_number(token_scanner& token, decimal_normaliser& number, boo
                            bool have_digits, double& value) {
     if (token.peek() == '.') {
         token.take();
-        const bool fraction = token.take_digits([&](const digit_run& run) {
-            number.add_fraction_digits(run.digits, run.leading_zeros);
-        });
+        const bool fraction =
+            token.take_digits([&](const digit_run& run) { number.add_fraction_digits(run); });
         have_digits = have_digits || fraction;
     }
     if (!have_digits) return read_failure::no_digits;
@@ -151,9 +150,7 @@ read_failure finish_number(token_scanner& token, decimal_normaliser& number, boo
         }
         if (c == '-') number.set_exponent_negative();
         if (!is_digit(token.peek())) return read_failure::exponent_without_digits;
-        token.take_digits([&](const digit_run& run) {
-            number.add_exponent_digits(run.digits, run.leading_zeros);
-        });
+        token.take_digits([&](const digit_run& run) { number.add_exponent_digits(run); });
     }
     if (!token.at_value_end()) return read_failure::unexpected_character;
     value = number.to_binary64(negative);

@@ -1,8 +1,8 @@
 // quendral: the percent errors of a compared pair against a reference pair.
 //
 // Reads a1 a2 and then r1 r2 from ./tmpfile, prints 100 x (1 - a/r) for both positions as one
-// line of two exponent fields, and exits 0. Any failure prints one diagnostic naming the failing
-// statement on standard error and exits 1. Standard output then holds nothing, or, where the
+// line of two exponent fields, and exits 0. Any failure prints one diagnostic naming the step
+// that failed on standard error and exits 1. Standard output then holds nothing, or, where the
 // write of the line itself failed part way, the part that went in: it cannot be taken back.
 
 #include <fcntl.h>
@@ -90,12 +90,12 @@ std::string_view failure_words(quendral::read_failure failure) {
 // to destroy at exit.
 std::optional<quendral::pair_stream> stream_storage;
 
-void read_pair(quendral::pair_stream& stream, std::span<double, 2> pair, int locus_line,
+void read_pair(quendral::pair_stream& stream, std::span<double, 2> pair, locus step,
                std::string_view name) {
     const quendral::read_result result = quendral::read_list(stream, pair);
     if (result.failure == quendral::read_failure::none) return;
     if (quendral::is_value_error(result.failure)) {
-        fail(diagnostic(locus_line)
+        fail(diagnostic(step)
                  .text(pair_file_name)
                  .text(":")
                  .number(result.where.line)
@@ -107,14 +107,14 @@ void read_pair(quendral::pair_stream& stream, std::span<double, 2> pair, int loc
                  .quoted({result.text.bytes, result.text.size}, result.text.truncated));
     }
     if (result.failure == quendral::read_failure::read_error) {
-        fail(diagnostic(locus_line)
+        fail(diagnostic(step)
                  .text(pair_file_name)
                  .text(": cannot read the ")
                  .text(name)
                  .text(": ")
                  .text(std::strerror(result.system_errno)));
     }
-    fail(diagnostic(locus_line)
+    fail(diagnostic(step)
              .text(pair_file_name)
              .text(": end of file before the ")
              .text(name)
@@ -138,8 +138,8 @@ int main(int /*argc*/, char** /*argv*/) {
         read_pair(stream, compared, read_compared_pair, "compared pair");
         read_pair(stream, reference, read_reference_pair, "reference pair");
     }
-    if (::close(fd) != 0) {
-        fail_system(diagnostic(close_pair_file).text("cannot close ").text(pair_file_name), errno);
+    if (const int error = quendral::close_file(fd); error != 0) {
+        fail_system(diagnostic(close_pair_file).text("cannot close ").text(pair_file_name), error);
     }
 
     const double p1 = quendral::percent_error(compared[0], reference[0]);
@@ -147,7 +147,7 @@ int main(int /*argc*/, char** /*argv*/) {
 
     int error = quendral::write_all(STDOUT_FILENO, quendral::report_line(p1, p2));
     // Some file systems, NFS among them, report a failed write only when the file is closed.
-    if (error == 0 && ::close(STDOUT_FILENO) != 0) error = errno;
+    if (error == 0) error = quendral::close_file(STDOUT_FILENO);
     if (error != 0) {
         fail_system(diagnostic(write_report).text("cannot write the report line"), error);
     }

@@ -28,4 +28,6 @@ int write_all(int fd, std::span<const char> bytes) {
     return 0;
 }
 
+int close_file(int fd) { return ::close(fd) == 0 ? 0 : errno; }
+
 }  // namespace quendral

@@ -1,7 +1,8 @@
 #pragma once
-// The program's boundary with the system: the pair file's bytes come in through read(2) and
-// every line goes out through write(2), here and nowhere else. Both retry a call that a signal
-// interrupted; neither prints or exits, they return what failed.
+// The program's boundary with the system: the pair file's bytes come in through read(2), every
+// line goes out through write(2), and the files are closed with close(2), here and nowhere
+// else. A read or a write that a signal interrupted is retried; none of these prints or exits,
+// they return what failed.
 
 #include <cstddef>
 #include <span>
@@ -23,5 +24,9 @@ private:
 // Writes all of `bytes` to `fd`, going on after a short write; returns 0, or the errno of the
 // write that failed. Bytes written before the failure stay written.
 [[nodiscard]] int write_all(int fd, std::span<const char> bytes);
+
+// Closes `fd`; returns 0, or the errno of close(2). A close that fails is not retried: the
+// descriptor is gone on Linux whatever close(2) says, and a retry could close another file.
+[[nodiscard]] int close_file(int fd);
 
 }  // namespace quendral

@@ -26,7 +26,7 @@ public:
     read_result read(std::span<double> items);
 
     // Skips spaces, tabs and line ends (a newline, or a carriage return directly before one):
-    // the one statement in the tests of what a blank is.
+    // the tests' one word on what a blank is.
     void skip_blanks_and_line_ends();
 
     // The byte at the position, as an unsigned char, or -1 at the end.

@@ -18,6 +18,7 @@
 
 #include "byte_runs.hpp"
 #include "decimal_normaliser.hpp"
+#include "digit_run.hpp"
 #include "list_reader.hpp"
 #include "model_reader.hpp"
 #include "pair_file.hpp"
@@ -26,6 +27,7 @@
 #include "reader_results.hpp"
 #include "repeated.hpp"
 
+namespace quendral {
 namespace {
 
 using quendral::pair_stream;
@@ -81,13 +83,12 @@ double fed_in_pieces(std::string_view integer, std::string_view fraction, std::s
     quendral::decimal_normaliser number;
     const auto pieces = [cut](std::string_view digits, auto add) {
         for (std::size_t at = 0; at < digits.size(); at += cut) {
-            const quendral::digit_run piece = quendral::leading_digits(digits.substr(at, cut));
-            add(piece.digits, piece.leading_zeros);
+            add(quendral::leading_digits(digits.substr(at, cut)));
         }
     };
-    pieces(integer, [&](auto digits, auto zeros) { number.add_integer_digits(digits, zeros); });
-    pieces(fraction, [&](auto digits, auto zeros) { number.add_fraction_digits(digits, zeros); });
-    pieces(exponent, [&](auto digits, auto zeros) { number.add_exponent_digits(digits, zeros); });
+    pieces(integer, [&](const auto& run) { number.add_integer_digits(run); });
+    pieces(fraction, [&](const auto& run) { number.add_fraction_digits(run); });
+    pieces(exponent, [&](const auto& run) { number.add_exponent_digits(run); });
     if (exponent_negative) number.set_exponent_negative();
     return number.to_binary64(false);
 }
@@ -306,3 +307,4 @@ TEST(block_scanner, counts_lines_to_the_last_newline_at_any_offset_of_a_block) {
 }
 
 }  // namespace
+}  // namespace quendral

@@ -84,6 +84,14 @@ TEST(write_all, reports_a_descriptor_that_is_not_open) {
     EXPECT_EQ(write_all(-1, std::string_view("line\n")), EBADF);
 }
 
+TEST(close_file, closes_an_open_descriptor_and_reports_one_that_is_not) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0) << std::strerror(errno);
+    EXPECT_EQ(close_file(ends[0]), 0);
+    EXPECT_EQ(close_file(ends[0]), EBADF) << "closed once already";
+    EXPECT_EQ(close_file(ends[1]), 0);
+}
+
 std::atomic<bool> interrupted{false};
 void note_interruption(int) { interrupted = true; }
 
