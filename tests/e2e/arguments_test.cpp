@@ -11,7 +11,7 @@
 #include "run_quendral.hpp"
 #include "worked_example.hpp"
 
-namespace quendral_e2e {
+namespace quendral::e2e {
 namespace {
 
 struct arguments_case {
@@ -59,4 +59,4 @@ INSTANTIATE_TEST_SUITE_P(, arguments_run, ::testing::ValuesIn(arguments_cases),
                          quendral::test::row_name{});
 
 }  // namespace
-}  // namespace quendral_e2e
+}  // namespace quendral::e2e

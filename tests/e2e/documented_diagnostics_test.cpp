@@ -19,7 +19,7 @@
 #error "QUENDRAL_SOURCE_DIR must name the source tree, where the docs are"
 #endif
 
-namespace quendral_e2e {
+namespace quendral::e2e {
 namespace {
 
 std::string read_source_file(const char* name) {
@@ -127,4 +127,4 @@ TEST(documented_diagnostics, are_what_the_program_prints) {
 }
 
 }  // namespace
-}  // namespace quendral_e2e
+}  // namespace quendral::e2e

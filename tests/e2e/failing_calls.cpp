@@ -17,7 +17,7 @@
 #include <system_error>
 #include <utility>
 
-namespace quendral_e2e {
+namespace quendral::e2e {
 
 namespace {
 
@@ -231,4 +231,4 @@ void call_failer::answer_calls(int listener) {
     }
 }
 
-}  // namespace quendral_e2e
+}  // namespace quendral::e2e

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace quendral_e2e {
+namespace quendral::e2e {
 
 enum class failing_call {
     none,
@@ -57,4 +57,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace quendral_e2e
+}  // namespace quendral::e2e

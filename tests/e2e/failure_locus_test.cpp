@@ -18,7 +18,7 @@
 #include "run_quendral.hpp"
 #include "worked_example.hpp"
 
-namespace quendral_e2e {
+namespace quendral::e2e {
 namespace {
 
 using quendral::test::worked_pair_file;
@@ -264,4 +264,4 @@ TEST(failing_write, broken_pipe_ends_by_sigpipe) {
 }
 
 }  // namespace
-}  // namespace quendral_e2e
+}  // namespace quendral::e2e

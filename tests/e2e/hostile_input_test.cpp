@@ -15,7 +15,7 @@
 #include "run_quendral.hpp"
 #include "worked_example.hpp"
 
-namespace quendral_e2e {
+namespace quendral::e2e {
 namespace {
 
 using namespace std::string_literals;
@@ -163,4 +163,4 @@ INSTANTIATE_TEST_SUITE_P(
     quendral::test::row_name{});
 
 }  // namespace
-}  // namespace quendral_e2e
+}  // namespace quendral::e2e

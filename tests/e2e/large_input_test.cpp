@@ -13,7 +13,7 @@
 #include "run_quendral.hpp"
 #include "worked_example.hpp"
 
-namespace quendral_e2e {
+namespace quendral::e2e {
 namespace {
 
 constexpr std::size_t mebibyte = std::size_t{1} << 20;
@@ -132,4 +132,4 @@ const large_case large_cases[] = {
 INSTANTIATE_TEST_SUITE_P(, large_run, ::testing::ValuesIn(large_cases), quendral::test::row_name{});
 
 }  // namespace
-}  // namespace quendral_e2e
+}  // namespace quendral::e2e

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace quendral_e2e {
+namespace quendral::e2e {
 
 namespace {
 
@@ -59,4 +59,4 @@ std::string system_failure(int locus, std::string_view what, int error) {
            std::strerror(error);
 }
 
-}  // namespace quendral_e2e
+}  // namespace quendral::e2e

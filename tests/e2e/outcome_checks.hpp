@@ -9,7 +9,7 @@
 
 #include "run_quendral.hpp"
 
-namespace quendral_e2e {
+namespace quendral::e2e {
 
 // Standard output is `line` and a newline, standard error is empty, the status 0.
 [[nodiscard]] ::testing::AssertionResult reports(const run_outcome& outcome, std::string_view line);
@@ -25,4 +25,4 @@ namespace quendral_e2e {
 // "quendral:<locus>: <what>: " and this system's wording of `error`.
 [[nodiscard]] std::string system_failure(int locus, std::string_view what, int error);
 
-}  // namespace quendral_e2e
+}  // namespace quendral::e2e

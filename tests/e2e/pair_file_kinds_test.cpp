@@ -13,7 +13,7 @@
 #include "run_quendral.hpp"
 #include "worked_example.hpp"
 
-namespace quendral_e2e {
+namespace quendral::e2e {
 namespace {
 
 using quendral::test::worked_pair_file;
@@ -110,4 +110,4 @@ TEST(pair_file_kind, opened_as_descriptor_0) {
 }
 
 }  // namespace
-}  // namespace quendral_e2e
+}  // namespace quendral::e2e

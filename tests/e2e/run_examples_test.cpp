@@ -8,7 +8,7 @@
 #include "row_name.hpp"
 #include "run_quendral.hpp"
 
-namespace quendral_e2e {
+namespace quendral::e2e {
 namespace {
 
 struct report_case {
@@ -60,4 +60,4 @@ INSTANTIATE_TEST_SUITE_P(, report_run, ::testing::ValuesIn(report_cases),
                          quendral::test::row_name{});
 
 }  // namespace
-}  // namespace quendral_e2e
+}  // namespace quendral::e2e

@@ -35,7 +35,7 @@
 #error "QUENDRAL_BINARY must name the built program"
 #endif
 
-namespace quendral_e2e {
+namespace quendral::e2e {
 
 namespace {
 
@@ -635,4 +635,4 @@ run_outcome run_quendral(std::string_view content, const run_setup& setup) {
     return run_quendral(file_pieces{{std::string(content), 1}}, setup);
 }
 
-}  // namespace quendral_e2e
+}  // namespace quendral::e2e

@@ -16,7 +16,7 @@
 
 #include "failing_calls.hpp"
 
-namespace quendral_e2e {
+namespace quendral::e2e {
 
 // A stretch of the pair file: `bytes`, `repeat` times over. A file of many megabytes is a few
 // pieces of a megabyte, so this process never holds it whole (see run_outcome::peak_rss_kib).
@@ -103,4 +103,4 @@ struct run_outcome {
 [[nodiscard]] run_outcome run_quendral(const file_pieces& content, const run_setup& setup = {});
 [[nodiscard]] run_outcome run_quendral(std::string_view content, const run_setup& setup = {});
 
-}  // namespace quendral_e2e
+}  // namespace quendral::e2e
