@@ -1,7 +1,5 @@
 #include "failing_calls.hpp"
 
-#include <fcntl.h>
-#include <linux/audit.h>
 #include <linux/seccomp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -12,27 +10,16 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstddef>
-#include <cstring>
-#include <stdexcept>
 #include <system_error>
 #include <utility>
+
+#include "descriptor_passing.hpp"
+#include "seccomp_filter.hpp"
+#include "syscall_abi.hpp"
 
 namespace quendral::e2e {
 
 namespace {
-
-// The audit architecture of this build's system calls: the filter lets calls of any other ABI
-// through untouched, as their numbers name other calls.
-#if defined(__x86_64__) && !defined(__ILP32__)
-constexpr unsigned call_arch = AUDIT_ARCH_X86_64;
-#elif defined(__aarch64__) && !defined(__AARCH64EB__)
-constexpr unsigned call_arch = AUDIT_ARCH_AARCH64;
-#elif defined(__riscv) && __riscv_xlen == 64
-constexpr unsigned call_arch = AUDIT_ARCH_RISCV64;
-#else
-#define QUENDRAL_NO_CALL_ARCH
-constexpr unsigned call_arch = 0;
-#endif
 
 // The calls handed to this process for each kind of failure: fstat(2) is newfstatat or statx
 // in most C libraries.
@@ -60,12 +47,7 @@ std::vector<int> watched_calls(failing_call call) {
 
 // This ABI's calls among `calls` go to the listener; everything else is allowed.
 std::vector<sock_filter> notifying_filter(const std::vector<int>& calls) {
-    std::vector<sock_filter> filter = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, call_arch, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-    };
+    std::vector<sock_filter> filter = filter_of_this_abi();
     for (std::size_t i = 0; i < calls.size(); ++i) {
         // A match jumps past the other tests and the allow, to the notification.
         const auto past = static_cast<unsigned char>(calls.size() - i);
@@ -77,20 +59,10 @@ std::vector<sock_filter> notifying_filter(const std::vector<int>& calls) {
     return filter;
 }
 
-long install_filter(const std::vector<sock_filter>& filter, unsigned flags) {
-    sock_fprog program{};
-    program.len = static_cast<unsigned short>(filter.size());
-    program.filter = const_cast<sock_filter*>(filter.data());
-    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return -1;
-    return ::syscall(__NR_seccomp, SECCOMP_SET_MODE_FILTER, flags, &program);
-}
-
 }  // namespace
 
 bool can_fail_calls() {
-#ifdef QUENDRAL_NO_CALL_ARCH
-    return false;
-#else
+    if (!abi_is_known) return false;
     // Tried once, in a child: qemu-user refuses the prctl, and so never sees the seccomp(2)
     // that it could not emulate.
     static const bool can = [] {
@@ -109,7 +81,6 @@ bool can_fail_calls() {
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }();
     return can;
-#endif
 }
 
 call_failer::call_failer(failing_call call, int error, std::string pair_file)
@@ -135,43 +106,15 @@ bool call_failer::install_in_child() const {
     const long listener = install_filter(filter_, SECCOMP_FILTER_FLAG_NEW_LISTENER);
     if (listener < 0) return false;
     // The listener is close-on-exec: it goes with the execve that follows.
-    char byte = 0;
-    iovec data{&byte, 1};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    msghdr message{};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    cmsghdr* const header = CMSG_FIRSTHDR(&message);
-    header->cmsg_level = SOL_SOCKET;
-    header->cmsg_type = SCM_RIGHTS;
-    header->cmsg_len = CMSG_LEN(sizeof(int));
-    const int fd = static_cast<int>(listener);
-    std::memcpy(CMSG_DATA(header), &fd, sizeof fd);
-    return ::sendmsg(child_end_, &message, MSG_NOSIGNAL) == 1;
+    return send_descriptor(child_end_, static_cast<int>(listener));
 }
 
 void call_failer::supervise() {
     // Only the child holds its end now: a child that fails before sending closes it.
     ::close(child_end_);
     child_end_ = -1;
-    char byte = 0;
-    iovec data{&byte, 1};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    msghdr message{};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    ssize_t got = 0;
-    do {
-        got = ::recvmsg(parent_end_, &message, MSG_CMSG_CLOEXEC);
-    } while (got < 0 && errno == EINTR);
-    const cmsghdr* const header = got == 1 ? CMSG_FIRSTHDR(&message) : nullptr;
-    if (header == nullptr || header->cmsg_type != SCM_RIGHTS) return;  // the child says why
-    int listener = -1;
-    std::memcpy(&listener, CMSG_DATA(header), sizeof listener);
+    const int listener = receive_descriptor(parent_end_);
+    if (listener < 0) return;  // the child says why
     thread_ = std::thread([this, listener] {
         answer_calls(listener);
         ::close(listener);

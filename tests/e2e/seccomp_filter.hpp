@@ -1,0 +1,20 @@
+#pragma once
+// What the harness's seccomp filters share: they act on this ABI's calls only (syscall_abi.hpp)
+// and are installed the same way, by the child, just before it starts the program.
+
+#include <linux/filter.h>
+
+#include <vector>
+
+namespace quendral::e2e {
+
+// The filter's first steps: a call of another ABI is allowed, and the call's number is loaded
+// for the tests that follow.
+[[nodiscard]] std::vector<sock_filter> filter_of_this_abi();
+
+// Installs `filter` with seccomp(2)'s `flags`, after no_new_privs, which lets an unprivileged
+// process do it. Async-signal-safe; returns what seccomp(2) returns (a listener, with
+// SECCOMP_FILTER_FLAG_NEW_LISTENER), -1 if either step failed.
+[[nodiscard]] long install_filter(const std::vector<sock_filter>& filter, unsigned flags);
+
+}  // namespace quendral::e2e
