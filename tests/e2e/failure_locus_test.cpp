@@ -164,29 +164,25 @@ TEST(failing_open, unreadable_file_is_locus_20) {
                            system_failure(20, open_failure, EACCES)));
 }
 
-// The program cannot take back what a device has taken: one that fills up part way through the
-// line keeps that part, and only the status and the diagnostic tell.
-TEST(failing_write, device_filling_part_way_keeps_part_of_the_line) {
+// Run into a device with room for `room` bytes: they stay written, the status is 1 and the
+// diagnostic names the error that the device gave for the rest.
+void expect_line_cut_to(std::size_t room) {
     run_setup setup;
     setup.output = output_kind::file;
-    setup.file_size_limit = 16;
+    setup.file_size_limit = room;
     const run_outcome outcome = run_quendral(worked_pair_file, setup);
     EXPECT_TRUE(outcome.exited && outcome.exit_status == 1) << "status " << outcome.exit_status;
-    EXPECT_EQ(outcome.out, worked_report_line.substr(0, setup.file_size_limit));
+    EXPECT_EQ(outcome.out, worked_report_line.substr(0, room));
     EXPECT_EQ(outcome.err, system_failure(28, write_failure, EFBIG) + "\n");
 }
 
+// The program cannot take back what a device has taken: one that fills up part way through the
+// line keeps that part, and only the status and the diagnostic tell.
+TEST(failing_write, device_filling_part_way_keeps_part_of_the_line) { expect_line_cut_to(16); }
+
 // A device with room for one byte of the line: the byte stays, and the diagnostic names the
 // error that the device gave for the rest.
-TEST(failing_write, device_with_room_for_one_byte_names_its_error) {
-    run_setup setup;
-    setup.output = output_kind::file;
-    setup.file_size_limit = 1;
-    const run_outcome outcome = run_quendral(worked_pair_file, setup);
-    EXPECT_TRUE(outcome.exited && outcome.exit_status == 1) << "status " << outcome.exit_status;
-    EXPECT_EQ(outcome.out, worked_report_line.substr(0, 1));
-    EXPECT_EQ(outcome.err, system_failure(28, write_failure, EFBIG) + "\n");
-}
+TEST(failing_write, device_with_room_for_one_byte_names_its_error) { expect_line_cut_to(1); }
 
 // ---- System calls that fail for real, each at its step (failing_calls.hpp).
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 
 #include "outcome_checks.hpp"
 #include "repeated.hpp"
@@ -19,43 +20,51 @@ namespace {
 using quendral::test::worked_pair_file;
 using quendral::test::worked_report_line;
 
-TEST(pair_file_kind, symlink_is_followed) {
+run_setup with_file(pair_file_kind kind) {
     run_setup setup;
-    setup.file = pair_file_kind::symlink;
-    EXPECT_TRUE(reports(run_quendral(worked_pair_file, setup), worked_report_line));
+    setup.file = kind;
+    return setup;
+}
+
+// A FIFO whose writer makes writes of at most `write_size` bytes with `pause` after each, and
+// keeps its end open until the program has ended if `held_open`.
+run_setup fifo(std::size_t write_size, std::chrono::microseconds pause, bool held_open) {
+    run_setup setup = with_file(pair_file_kind::fifo);
+    setup.fifo_write_size = write_size;
+    setup.fifo_pause = pause;
+    setup.fifo_held_open = held_open;
+    return setup;
+}
+
+TEST(pair_file_kind, symlink_is_followed) {
+    EXPECT_TRUE(reports(run_quendral(worked_pair_file, with_file(pair_file_kind::symlink)),
+                        worked_report_line));
 }
 
 // The harness checks that the link's target has not come into being.
 TEST(pair_file_kind, dangling_symlink_is_locus_20) {
-    run_setup setup;
-    setup.file = pair_file_kind::dangling_symlink;
-    EXPECT_TRUE(
-        fails_with(run_quendral("", setup), system_failure(20, "cannot open tmpfile", ENOENT)));
+    EXPECT_TRUE(fails_with(run_quendral("", with_file(pair_file_kind::dangling_symlink)),
+                           system_failure(20, "cannot open tmpfile", ENOENT)));
 }
 
 // Reading /proc/self/mem at offset 0 fails with EIO: a read(2) failure in the first read.
 TEST(pair_file_kind, read_failure_is_locus_21) {
     if (::access("/proc/self/mem", R_OK) != 0) GTEST_SKIP() << "no /proc/self/mem here";
-    run_setup setup;
-    setup.file = pair_file_kind::foreign_symlink;
+    run_setup setup = with_file(pair_file_kind::foreign_symlink);
     setup.link_target = "/proc/self/mem";
     EXPECT_TRUE(fails_with(run_quendral("", setup),
                            system_failure(21, "tmpfile: cannot read the compared pair", EIO)));
 }
 
 TEST(pair_file_kind, fifo_is_read_like_a_file) {
-    run_setup setup;
-    setup.file = pair_file_kind::fifo;
-    EXPECT_TRUE(reports(run_quendral(worked_pair_file, setup), worked_report_line));
+    EXPECT_TRUE(reports(run_quendral(worked_pair_file, with_file(pair_file_kind::fifo)),
+                        worked_report_line));
 }
 
 // One byte per write with a pause makes nearly every read of the program come back with one
 // byte: values, and a CR apart from its LF, arrive in pieces.
 TEST(pair_file_kind, fifo_fed_a_byte_at_a_time) {
-    run_setup setup;
-    setup.file = pair_file_kind::fifo;
-    setup.fifo_write_size = 1;
-    setup.fifo_pause = std::chrono::microseconds(500);
+    const run_setup setup = fifo(1, std::chrono::microseconds(500), false);
     EXPECT_TRUE(reports(run_quendral("1.0 2.0\r\n\r\n1.1e0,2.5\r\n", setup), worked_report_line));
     EXPECT_TRUE(
         fails_with(run_quendral("1 2\r\n3 4.5\rx\n", setup),
@@ -68,9 +77,7 @@ TEST(pair_file_kind, fifo_fed_a_byte_at_a_time) {
 // The second read ends with its line: the program must not wait for more input, which a
 // writer that keeps the FIFO open would never send.
 TEST(pair_file_kind, fifo_kept_open_by_its_writer) {
-    run_setup setup;
-    setup.file = pair_file_kind::fifo;
-    setup.fifo_held_open = true;
+    const run_setup setup = fifo(run_setup{}.fifo_write_size, {}, true);
     EXPECT_TRUE(
         reports(run_quendral("1.0 2.0 and more\n1.1 2.5 and more\n", setup), worked_report_line));
     EXPECT_TRUE(reports(run_quendral("1.0 2.0\n1.1 2.5/\n", setup), worked_report_line));
@@ -79,8 +86,7 @@ TEST(pair_file_kind, fifo_kept_open_by_its_writer) {
 // Input without end. /dev/zero gives NUL bytes for ever: the first is no value, and the
 // diagnostic, its quote cut at 40 bytes, comes at once rather than after reading on.
 TEST(endless_input, zeros_give_their_diagnostic_at_once) {
-    run_setup setup;
-    setup.file = pair_file_kind::foreign_symlink;
+    run_setup setup = with_file(pair_file_kind::foreign_symlink);
     setup.link_target = "/dev/zero";
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(fails_with(run_quendral("", setup), "quendral:21: tmpfile:1:1: not a number: \"" +
@@ -92,11 +98,7 @@ TEST(endless_input, zeros_give_their_diagnostic_at_once) {
 // A FIFO fed a byte at a time by a writer that then keeps it open: once the second line is
 // complete, the program must write the line without asking for a byte more, which never comes.
 TEST(endless_input, fifo_fed_a_byte_at_a_time_and_kept_open) {
-    run_setup setup;
-    setup.file = pair_file_kind::fifo;
-    setup.fifo_write_size = 1;
-    setup.fifo_pause = std::chrono::microseconds(200);
-    setup.fifo_held_open = true;
+    const run_setup setup = fifo(1, std::chrono::microseconds(200), true);
     EXPECT_TRUE(reports(run_quendral(worked_pair_file, setup), worked_report_line));
     EXPECT_TRUE(reports(run_quendral("1.0 2.0\r\n1.1 2.5\r\n", setup), worked_report_line));
     EXPECT_TRUE(reports(run_quendral("1.0 2.0\n1.1 2.5 more\n", setup), worked_report_line));
