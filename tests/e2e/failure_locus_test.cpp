@@ -72,14 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
     end_of_file, failing_run,
     ::testing::Values(
         on_file("empty_file", "", compared_eof),
-        on_file("only_blank_lines", "\n \t\n\n", compared_eof),
-        on_file("one_value", "1.0\n", compared_eof),
-        on_file("comma_then_end", "1.0,\n", compared_eof),
-        // The first read takes 1 and 2 and drops 3 and 4 with the rest of its line.
-        on_file("four_values_on_one_line", "1 2 3 4\n", reference_eof + "2)"),
-        on_file("one_reference_value", "1 2\n3\n", reference_eof + "2)"),
-        on_file("reference_after_blank_lines", "\n\n1\n\n2\n\n3\n", reference_eof + "6)"),
-        on_file("blank_lines_after_compared_pair", "1 2\n\n\n\t\n", reference_eof + "2)")),
+        // The line that the second read began on is the one after the first read's last.
+        on_file("reference_after_blank_lines", "\n\n1\n\n2\n\n3\n", reference_eof + "6)")),
     quendral::test::row_name{});
 
 INSTANTIATE_TEST_SUITE_P(
@@ -91,22 +85,12 @@ INSTANTIATE_TEST_SUITE_P(
         on_file("exponent_letter_alone", "1.0 2.0E\n1 1\n",
                 "quendral:21: tmpfile:1:5: exponent without digits: \"2.0E\""),
         on_file("sign_alone", "  - 2\n", "quendral:21: tmpfile:1:3: no digits in number: \"-\""),
-        on_file("point_alone", "1 .\n", "quendral:21: tmpfile:1:3: no digits in number: \".\""),
         on_file("zero_repeat", "0*5 1\n",
                 "quendral:21: tmpfile:1:1: repeat count of zero: \"0*5\""),
         on_file("second_point", "1 2\n3 4.5.6\n",
                 "quendral:22: tmpfile:2:3: unexpected character in number: \"4.5.6\""),
         on_file("letter_on_a_later_line", "1 2\n\n  3\n\tabc def\n",
                 "quendral:22: tmpfile:4:2: not a number: \"abc\""),
-        // The text is quoted up to 40 bytes, then marked as cut.
-        on_file("long_text", "1 2\n" + std::string(100, 'y') + "\n",
-                "quendral:22: tmpfile:2:1: not a number: \"" + std::string(40, 'y') + "\"..."),
-        on_file("exactly_40_bytes", "1 2\n" + std::string(40, 'y') + "\n",
-                "quendral:22: tmpfile:2:1: not a number: \"" + std::string(40, 'y') + "\""),
-        on_file("sign_before_part_of_a_word", "1 -in\n",
-                "quendral:21: tmpfile:1:3: not a number: \"-in\""),
-        on_file("repeat_of_sign_before_part_of_a_word", "1 2\n2*+n\n",
-                "quendral:22: tmpfile:2:1: not a number: \"2*+n\""),
         on_file("no_digits_in_second_read", "1 2\n3 +.\n",
                 "quendral:22: tmpfile:2:3: no digits in number: \"+.\""),
         on_file("exponent_without_digits_in_second_read", "1 2\n\t1e+ 4\n",

@@ -1,8 +1,8 @@
 // Pair files that a careless reader trips over: NUL and other control bytes, escape sequences,
-// bytes past ASCII, carriage returns, a missing last newline, and values or line ends that
-// straddle the program's read buffer. The diagnostic quotes bad bytes as \xHH, so
-// standard error never carries a raw control byte. These check what a whole run prints; a new
-// case of the reader's grammar goes into the tables of tests/unit/list_reader_test.cpp.
+// bytes past ASCII, stray carriage returns and positions past the program's read buffer. The
+// diagnostic quotes bad bytes as \xHH, so standard error never carries a raw control byte.
+// These check what a whole run prints; a new case of the reader's grammar goes into the tables
+// of tests/unit/list_reader_test.cpp.
 
 #include <gtest/gtest.h>
 
@@ -56,17 +56,13 @@ hostile_case bad(const char* name, std::string pair_file, std::string diagnostic
     return {name, std::move(pair_file), "", std::move(diagnostic)};
 }
 
-// What follows a read's last value on its line is never looked at, nor are the lines after
-// the second read.
+// The program makes two reads and no more: what follows the second read's last value, and
+// the lines after it, are never looked at. (What a read leaves unexamined on its own line is
+// the reader's, in its tables.)
 INSTANTIATE_TEST_SUITE_P(
     unexamined_bytes, hostile_run,
-    ::testing::Values(
-        good("after_blank", "1.0 2.0 \0\x01\x02\x1b[31m\x7f\xff\n1.1 2.5\n"s),
-        good("after_comma", "1.0,2.0,\x1b]0;title\x07\n1.1 2.5\n"s),
-        good("after_slash", "1.0/\0\0\n1.0 2.0\n"s, "    0.000000E+00             NaN"),
-        good("after_repeat", "2*1 \0\n2*1\t\x1b\n"s, "    0.000000E+00    0.000000E+00"),
-        good("after_second_read_and_on_later_lines",
-             "1.0 2.0\n1.1 2.5 \0\x1b[2J\xff\n\0\0\0\xc3\n\r\r\r"s)),
+    ::testing::Values(good("after_second_read_and_on_later_lines",
+                           "1.0 2.0\n1.1 2.5 \0\x1b[2J\xff\n\0\0\0\xc3\n\r\r\r"s)),
     quendral::test::row_name{});
 
 // A control byte where a value or its end should be is an error, quoted as \xHH.
@@ -106,14 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
             "quendral:22: tmpfile:2:1: not a number: \"" + repeated("\\\"", 40) + "\"...")),
     quendral::test::row_name{});
 
-// CR LF ends a line as LF does; a CR anywhere else is an ordinary byte, and a bad one.
+// A CR that does not end a line is an ordinary byte, and a bad one, quoted as \x0d. (CR LF
+// ends a line as LF does: the reader's tables show it.)
 INSTANTIATE_TEST_SUITE_P(
     carriage_returns, hostile_run,
     ::testing::Values(
-        good("crlf_lines", "1.0 2.0\r\n1.1 2.5\r\n"),
-        good("crlf_one_value_per_line", "1\r\n2\r\n3\r\n4\r\n", "    0.666667E+02    0.500000E+02"),
-        good("crlf_blank_lines", "\r\n \r\n1.0 2.0\r\n\r\n1.1 2.5\r\n"),
-        good("crlf_after_comma", "1.0,\r\n2.0\r\n1.1 2.5\r\n"),
         bad("lone_cr_between_values", "1.0\r2.0\n1.1 2.5\n",
             R"(quendral:21: tmpfile:1:1: unexpected character in number: "1.0\x0d2.0")"),
         bad("cr_cr_lf", "1.0 2.0\r\r\n1.1 2.5\n",
@@ -123,33 +116,11 @@ INSTANTIATE_TEST_SUITE_P(
             R"(quendral:22: tmpfile:2:5: unexpected character in number: "2.5\x0d")")),
     quendral::test::row_name{});
 
-// A last line without its newline is a line like any other.
-INSTANTIATE_TEST_SUITE_P(
-    last_line_without_newline, hostile_run,
-    ::testing::Values(
-        good("complete", "1.0 2.0\n1.1 2.5"),  // ends on the 5
-        good("after_blanks", "1.0 2.0\n1.1 2.5 \t"),
-        bad("one_line_only", "1 2",
-            "quendral:22: tmpfile: end of file before the reference pair was complete (the read "
-            "began on line 2)"),
-        bad("one_value_short", "1 2\n3",
-            "quendral:22: tmpfile: end of file before the reference pair was complete (the read "
-            "began on line 2)"),
-        bad("exponent_cut_off", "1 2\n3 4e",
-            R"(quendral:22: tmpfile:2:3: exponent without digits: "4e")")),
-    quendral::test::row_name{});
-
-// The program reads through one fixed buffer; a value, a CR LF or a quoted text across its
-// end must read as if it were not there, and positions keep counting past it.
+// The program reads through one fixed buffer: the positions that a diagnostic prints keep
+// counting past its end. (Values and line ends across it are the reader's, in its tables.)
 INSTANTIATE_TEST_SUITE_P(
     buffer_boundary, hostile_run,
     ::testing::Values(
-        good("value_across", std::string(read_buffer_size - 2, ' ') + "1.25 2\n5 4\n",
-             "    0.750000E+02    0.500000E+02"),
-        good("crlf_across", std::string(read_buffer_size - 4, '\n') + "1 2\r\n3 4\r\n",
-             "    0.666667E+02    0.500000E+02"),
-        good("exponent_across", std::string(read_buffer_size - 3, ' ') + "1.5d0 1\n3 1\n",
-             "    0.500000E+02    0.000000E+00"),
         bad("quoted_text_across", std::string(read_buffer_size - 6, ' ') + "12345678x\n",
             "quendral:21: tmpfile:1:" + std::to_string(read_buffer_size - 5) +
                 ": unexpected character in number: \"12345678x\""),

@@ -286,6 +286,12 @@ const std::vector<reader_case> end_of_read_cases = {
      gives(3.0, 4.0)},
     {"error_position_after_long_skipped_text", "1 2 " + std::string(200000, 'x') + "\n3 q\n",
      gives(1.0, 2.0), fails(read_failure::not_a_number, 2, {2, 3}, "q")},
+    {"escape_sequences_after_blank", "1.0 2.0 \0\x01\x02\x1b[31m\x7f\xff\n1.1 2.5\n"s,
+     gives(1.0, 2.0), gives(1.1, 2.5)},
+    {"escape_sequence_after_comma", "1.0,2.0,\x1b]0;title\x07\n1.1 2.5\n", gives(1.0, 2.0),
+     gives(1.1, 2.5)},
+    {"nul_bytes_after_slash", "1.0/\0\0\n1.0 2.0\n"s, gives(1.0, untouched), gives(1.0, 2.0)},
+    {"control_bytes_after_repeats", "2*1 \0\n2*1\t\x1b\n"s, gives(1.0, 1.0), gives(1.0, 1.0)},
 };
 QUENDRAL_READER_CASES(end_of_read, end_of_read_cases);
 
@@ -301,6 +307,9 @@ const std::vector<reader_case> line_end_cases = {
     {"cr_in_skipped_text", "1 2 \r x\r\n3 4\n", gives(1.0, 2.0), gives(3.0, 4.0)},
     {"last_line_without_newline", "1.0 2.0\n3 4", gives(1.0, 2.0), gives(3.0, 4.0)},
     {"value_ending_the_file", "1.0\n2.0", gives(1.0, 2.0)},
+    {"blanks_ending_the_file", "1.0 2.0\n1.1 2.5 \t", gives(1.0, 2.0), gives(1.1, 2.5)},
+    {"crlf_after_comma_at_line_end", "1.0,\r\n2.0\r\n1.1 2.5\r\n", gives(1.0, 2.0),
+     gives(1.1, 2.5)},
     {"lone_cr_between_values", "1.0\r2.0\n",
      fails(read_failure::unexpected_character, 1, {1, 1}, "1.0\r2.0")},
     {"lone_cr_as_token", "1.0 \r 2.0\n", fails(read_failure::not_a_number, 1, {1, 5}, "\r")},
@@ -319,6 +328,7 @@ constexpr std::size_t buffer = pair_stream::buffer_size;
 const std::vector<reader_case> buffer_boundary_cases = {
     {"value_across_buffer_end", std::string(buffer - 3, ' ') + "1.2345e10 2\n",
      gives(1.2345e10, 2.0)},
+    {"exponent_across_buffer_end", std::string(buffer - 3, ' ') + "1.5d0 1\n", gives(1.5, 1.0)},
     {"crlf_across_buffer_end", std::string(buffer - 1, ' ') + "\r\n1 2\r\n", gives(1.0, 2.0)},
     {"lone_cr_at_buffer_end", std::string(buffer - 4, ' ') + "1.0\r2 3\n",
      fails(read_failure::unexpected_character, 1, {1, buffer - 3}, "1.0\r2")},
@@ -335,11 +345,15 @@ const std::vector<reader_case> end_of_file_cases = {
     {"blank_lines_only", "\n \n\t\n\r\n", end_of_file(1)},
     {"one_value", "1.0\n", end_of_file(1)},
     {"one_value_and_comma", "1.0,", end_of_file(1)},
+    {"one_value_comma_and_line_end", "1.0,\n", end_of_file(1)},
     {"one_value_after_empty_lines", "\n\n1.0\n\n", end_of_file(1)},
     {"one_line", "1.0 2.0\n", gives(1.0, 2.0), end_of_file(2)},
     {"one_line_then_empty_lines", "1.0 2.0\n\n\n", gives(1.0, 2.0), end_of_file(2)},
     {"two_values_on_two_lines", "1.0\n2.0\n3.0\n", gives(1.0, 2.0), end_of_file(3)},
     {"half_a_second_pair", "1 2\n3", gives(1.0, 2.0), end_of_file(2)},
+    {"half_a_second_pair_and_its_line_end", "1 2\n3\n", gives(1.0, 2.0), end_of_file(2)},
+    // The first read takes 1 and 2 and drops 3 and 4 with the rest of its line.
+    {"four_values_on_one_line", "1 2 3 4\n", gives(1.0, 2.0), end_of_file(2)},
     // A last line without its newline is a line like any other: the next read begins after it.
     {"second_read_after_last_line_without_newline", "1.0 2.0", gives(1.0, 2.0), end_of_file(2)},
     {"second_read_after_slash_ending_the_file", "1.0/", gives(1.0, untouched), end_of_file(2)},
@@ -431,6 +445,7 @@ const std::vector<reader_case> value_error_cases = {
     {"minus_before_comma", "-,2\n", fails(no_digits, 1, {1, 1}, "-")},
     {"sign_and_point_without_digits", "+. 2\n", fails(no_digits, 1, {1, 1}, "+.")},
     {"point_without_digits", ". 2\n", fails(no_digits, 1, {1, 1}, ".")},
+    {"point_without_digits_after_value", "1 .\n", fails(no_digits, 1, {1, 3}, ".")},
     {"sign_before_letter", "-x 2\n", fails(no_digits, 1, {1, 1}, "-x")},
     {"second_decimal_point", "1.2.3 4\n", fails(unexpected, 1, {1, 1}, "1.2.3")},
     {"two_points_together", "1..2 3\n", fails(unexpected, 1, {1, 1}, "1..2")},
@@ -442,6 +457,8 @@ const std::vector<reader_case> value_error_cases = {
     {"exponent_letter_then_letter", "1.0Ex 2\n", fails(bare_exponent, 1, {1, 1}, "1.0Ex")},
     {"exponent_with_two_signs", "1.0E+-3 2\n", fails(bare_exponent, 1, {1, 1}, "1.0E+-3")},
     {"exponent_letter_ending_the_file", "1.0 2.0E", fails(bare_exponent, 1, {1, 5}, "2.0E")},
+    {"exponent_letter_ending_the_file_in_second_read", "1 2\n3 4e", gives(1.0, 2.0),
+     fails(bare_exponent, 2, {2, 3}, "4e")},
     {"letter_after_exponent", "1.5e3x 2\n", fails(unexpected, 1, {1, 1}, "1.5e3x")},
     {"point_after_exponent", "1.5e3.0 2\n", fails(unexpected, 1, {1, 1}, "1.5e3.0")},
     {"second_exponent", "1E3E4 2\n", fails(unexpected, 1, {1, 1}, "1E3E4")},
