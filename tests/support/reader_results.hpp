@@ -14,9 +14,7 @@
 #include "pair_stream.hpp"
 #include "read_once.hpp"
 
-namespace quendral {
-
-namespace test {
+namespace quendral::test {
 
 // A value error's quote of `text`, which is no longer than a quote can be.
 inline offending_text quote_of(std::string_view text, bool truncated = false) {
@@ -29,7 +27,11 @@ inline offending_text quote_of(std::string_view text, bool truncated = false) {
     return quote;
 }
 
-}  // namespace test
+}  // namespace quendral::test
+
+// gtest finds each printer beside its type, so the reader's types are printed from quendral and
+// the kit's from quendral::test.
+namespace quendral {
 
 // Every kind has its case and none a default, so that -Wswitch asks for the name of a kind
 // added later.
@@ -60,7 +62,9 @@ inline void PrintTo(const read_result& result, std::ostream* out) {
          << (result.text.truncated ? "..." : "") << ", errno " << result.system_errno;
 }
 
-namespace test {
+}  // namespace quendral
+
+namespace quendral::test {
 
 // The items as their bits, which tell the untouched NaN from any other.
 inline void PrintTo(const read_record& record, std::ostream* out) {
@@ -70,6 +74,4 @@ inline void PrintTo(const read_record& record, std::ostream* out) {
     quendral::PrintTo(record.after, out);
 }
 
-}  // namespace test
-
-}  // namespace quendral
+}  // namespace quendral::test
