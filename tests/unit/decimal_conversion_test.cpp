@@ -228,25 +228,43 @@ const std::string digits_500 = [] {
     return digits;
 }();
 
-const std::vector<conversion_case> past_kept_digit_cases = {
-    {"integer_900_zeros_tie", tie_as_integer(two_53 + 1, -53, 900, 0, ""), 1.0},
-    {"integer_900_zeros_tie_then_one", tie_as_integer(two_53 + 1, -53, 900, 0, "1"),
-     0x1.0000000000001p0},
-    {"integer_900_digits_tie", tie_as_integer(two_53 + 1, -53, 0, 850, ""), 1.0},
-    {"integer_900_digits_tie_then_one", tie_as_integer(two_53 + 1, -53, 0, 850, "1"),
-     0x1.0000000000001p0},
-    {"integer_zeros_and_digits_tie_then_one", tie_as_integer(two_53 + 1, -53, 900, 850, "1"),
-     0x1.0000000000001p0},
+// The tie halfway between 1 and the next binary64, with or without a nonzero digit after it,
+// each written as a whole number and as a fraction: `zeros` leading zeros, `gap` zeros after
+// the midpoint's digits, then `last`.
+struct tie_shape {
+    const char* integer_name;
+    const char* fraction_name;
+    std::size_t zeros;
+    std::size_t gap;
+    const char* last;
+    double expected;
+};
+
+constexpr double one_above = 0x1.0000000000001p0;
+constexpr tie_shape tie_shapes[] = {
+    {"integer_900_zeros_tie", "fraction_900_zeros_tie", 900, 0, "", 1.0},
+    {"integer_900_zeros_tie_then_one", "fraction_900_zeros_tie_then_one", 900, 0, "1", one_above},
+    {"integer_900_digits_tie", "fraction_900_digits_tie", 0, 850, "", 1.0},
+    {"integer_900_digits_tie_then_one", "fraction_900_digits_tie_then_one", 0, 850, "1", one_above},
+    {"integer_zeros_and_digits_tie_then_one", "fraction_zeros_and_digits_tie_then_one", 900, 850,
+     "1", one_above},
+};
+
+std::vector<conversion_case> past_kept_digit_cases_of(std::vector<conversion_case> others) {
+    std::vector<conversion_case> cases;
+    for (const tie_shape& t : tie_shapes) {
+        cases.push_back(
+            {t.integer_name, tie_as_integer(two_53 + 1, -53, t.zeros, t.gap, t.last), t.expected});
+        cases.push_back({t.fraction_name, tie_as_fraction(two_53 + 1, -53, t.zeros, t.gap, t.last),
+                         t.expected});
+    }
+    cases.insert(cases.end(), others.begin(), others.end());
+    return cases;
+}
+
+const std::vector<conversion_case> past_kept_digit_cases = past_kept_digit_cases_of({
     {"integer_767_digit_tie_then_one", tie_as_integer(two_53 + 1, -1075, 0, 40, "1"),
      0x1.0000000000001p-1022},
-    {"fraction_900_zeros_tie", tie_as_fraction(two_53 + 1, -53, 900, 0, ""), 1.0},
-    {"fraction_900_zeros_tie_then_one", tie_as_fraction(two_53 + 1, -53, 900, 0, "1"),
-     0x1.0000000000001p0},
-    {"fraction_900_digits_tie", tie_as_fraction(two_53 + 1, -53, 0, 850, ""), 1.0},
-    {"fraction_900_digits_tie_then_one", tie_as_fraction(two_53 + 1, -53, 0, 850, "1"),
-     0x1.0000000000001p0},
-    {"fraction_zeros_and_digits_tie_then_one", tie_as_fraction(two_53 + 1, -53, 900, 850, "1"),
-     0x1.0000000000001p0},
     {"fraction_767_digit_tie_then_one", tie_as_fraction(two_53 + 1, -1075, 900, 40, "1"),
      0x1.0000000000001p-1022},
     {"fraction_to_even_above", tie_as_fraction(two_53 + 3, -53, 900, 850, ""), 0x1.0000000000002p0},
@@ -264,7 +282,7 @@ const std::vector<conversion_case> past_kept_digit_cases = {
      smallest_subnormal},
     {"long_mantissa_past_half_smallest_subnormal_negative",
      "-" + tie_as_integer(1, -1075, 0, 300, "1"), -smallest_subnormal},
-};
+});
 QUENDRAL_CONVERSION_CASES(past_kept_digits, past_kept_digit_cases);
 
 // ---- A tie decided by a single nonzero digit after a stretch of zeros, with the stream's
