@@ -3,7 +3,7 @@
 # program gets them too, although it never writes past a buffer by design.
 #
 # - stack protector on every function with an array or an address taken, and stack-clash probes
-#   for large frames;
+#   for large frames (GCC 12 takes the option for riscv64 but probes nothing there);
 # - the target's control-flow marks: CET (IBT, SHSTK) on x86-64, BTI and return-address signing
 #   on arm64; other targets have none that GCC offers;
 # - _FORTIFY_SOURCE=3 where the optimiser runs (it needs the optimiser's object sizes, and glibc
