@@ -30,14 +30,13 @@
 namespace quendral::fuzz {
 namespace {
 
-using quendral::read_failure;
-using quendral::test::agrees_with_model;
-using quendral::test::memory_source;
-using quendral::test::model_reader;
-using quendral::test::pair_file;
-using quendral::test::read_once;
-using quendral::test::read_record;
-using quendral::test::stream_reader;
+using test::agrees_with_model;
+using test::model_reader;
+using test::pair_file;
+using test::read_once;
+using test::read_record;
+using test::serving;
+using test::stream_reader;
 
 // `reads_before` reads first, which must succeed; then the two reads of a run.
 void compare_runs(stream_reader& reader, model_reader& model, std::size_t reads_before,
@@ -81,12 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::string_view data(reinterpret_cast<const char*>(bytes), size);
     constexpr std::size_t buffer = quendral::pair_stream::buffer_size;
     constexpr std::array<std::size_t, 6> pieces = {1,          7,          4096,
-                                                   buffer - 1, buffer + 1, memory_source::whole};
+                                                   buffer - 1, buffer + 1, serving::whole};
 
     for (const std::size_t piece : pieces) compare(data, piece, 0, "plain");
 
     // A line "0 0", blanks and a newline before the data put its middle at the buffer's edge.
-    const std::string padded = quendral::fuzz::behind_padding_line(data);
+    const std::string padded = behind_padding_line(data);
     // Pieces much smaller than the buffer never fill it, so its edge only matters for the rest.
     for (const std::size_t piece : pieces) {
         if (piece >= 4096) compare(padded, piece, 1, "behind a padding line");

@@ -28,9 +28,6 @@ struct serving {
 
 class memory_source final : public byte_source {
 public:
-    static constexpr std::size_t whole = serving::whole;
-    static constexpr std::size_t never = serving::never;
-
     explicit memory_source(std::string_view bytes, serving how = {}) : bytes_(bytes), how_(how) {}
 
     std::ptrdiff_t read(std::span<char> out) override {

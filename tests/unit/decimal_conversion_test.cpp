@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <bit>
 #include <charconv>
 #include <cstddef>
@@ -21,7 +20,6 @@
 #include "exact_decimal.hpp"
 #include "from_chars_or_limit.hpp"
 #include "list_reader.hpp"
-#include "pair_file.hpp"
 #include "pair_stream.hpp"
 #include "read_one_value.hpp"
 #include "reader_results.hpp"
@@ -292,13 +290,7 @@ QUENDRAL_CONVERSION_CASES(past_kept_digits, past_kept_digit_cases);
 
 // "<blanks><text> 0\n" with the buffer's edge `edge` bytes into `text`.
 double read_with_edge_at(const std::string& text, std::size_t edge) {
-    constexpr std::size_t buffer = pair_stream::buffer_size;
-    test::pair_file file(std::string(buffer - edge, ' ') + text + " 0\n");
-    std::array<double, 2> items{};
-    const read_result result = read_list(*file.stream, items);
-    EXPECT_EQ(result.failure, read_failure::none);
-    EXPECT_EQ(bits_of(items[1]), 0U);
-    return items[0];
+    return read_value(std::string(pair_stream::buffer_size - edge, ' ') + text);
 }
 
 TEST(conversion_across_buffer_edge, a_dropped_digit_after_zeros_decides_the_tie) {

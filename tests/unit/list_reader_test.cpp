@@ -16,7 +16,6 @@
 #include <ostream>
 #include <span>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "list_reader.hpp"
@@ -133,7 +132,7 @@ class list_read : public testing::TestWithParam<reader_case> {};
 
 TEST_P(list_read, outcome_is_the_same_for_every_chunk_size) {
     const reader_case& c = GetParam();
-    for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, test::memory_source::whole}) {
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, test::serving::whole}) {
         SCOPED_TRACE(testing::Message() << "chunk size " << chunk);
         test::pair_file file(c.bytes, {.chunk = chunk, .error = c.error_at_end});
         expect_reads(c, [&](std::span<double> items) { return read_list(*file.stream, items); });

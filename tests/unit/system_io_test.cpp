@@ -103,55 +103,6 @@ void wait_for(Condition done) {
     }
 }
 
-// A blocking pipe of one page that nobody reads yet: a write of more than a page fills it and
-// waits. A signal whose handler does not restart the call then makes write(2) return the page,
-// a short write, and write_all must write the rest from where that one stopped.
-TEST(write_all, goes_on_where_an_interrupted_write_stopped) {
-    int ends[2];
-    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0) << std::strerror(errno);
-    const int page = static_cast<int>(::sysconf(_SC_PAGESIZE));
-    ASSERT_EQ(::fcntl(ends[1], F_SETPIPE_SZ, page), page) << std::strerror(errno);
-    struct sigaction no_restart {};
-    no_restart.sa_handler = note_interruption;
-    sigemptyset(&no_restart.sa_mask);
-    struct sigaction before {};
-    ASSERT_EQ(::sigaction(SIGUSR1, &no_restart, &before), 0) << std::strerror(errno);
-    // A write_all that ran on past the line meets a closed pipe: EPIPE, not the end of the test.
-    const auto sigpipe_before = std::signal(SIGPIPE, SIG_IGN);
-    interrupted = false;
-
-    // Counting numbers, so that a write resumed at any other place shows in the bytes.
-    std::string line;
-    for (int n = 0; line.size() < 2 * static_cast<std::size_t>(page) + 100; ++n) {
-        line += std::to_string(n) + ' ';
-    }
-    std::string received;
-    const pthread_t writer = ::pthread_self();
-    std::thread reader([&] {
-        wait_for([&] {
-            int queued = 0;
-            return ::ioctl(ends[0], FIONREAD, &queued) == 0 && queued >= page;
-        });
-        ::pthread_kill(writer, SIGUSR1);
-        wait_for([] { return interrupted.load(); });
-        char chunk[4096];
-        for (ssize_t got;
-             received.size() <= line.size() && (got = ::read(ends[0], chunk, sizeof chunk)) > 0;) {
-            received.append(chunk, static_cast<std::size_t>(got));
-        }
-        ::close(ends[0]);
-    });
-    const int error = write_all(ends[1], line);
-    ::close(ends[1]);
-    reader.join();
-    std::signal(SIGPIPE, sigpipe_before);
-    ::sigaction(SIGUSR1, &before, nullptr);
-
-    EXPECT_TRUE(interrupted) << "the signal never cut the write short";
-    EXPECT_EQ(error, 0) << std::strerror(error);
-    EXPECT_EQ(received, line);
-}
-
 // Whether the thread `tid` of this process is asleep in the kernel, as in a read(2) or write(2)
 // that waits.
 bool is_asleep(pid_t tid) {
@@ -189,6 +140,50 @@ private:
     struct sigaction before_ {};
     bool ok_ = false;
 };
+
+// A blocking pipe of one page that nobody reads yet: a write of more than a page fills it and
+// waits. A signal whose handler does not restart the call then makes write(2) return the page,
+// a short write, and write_all must write the rest from where that one stopped.
+TEST(write_all, goes_on_where_an_interrupted_write_stopped) {
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0) << std::strerror(errno);
+    const int page = static_cast<int>(::sysconf(_SC_PAGESIZE));
+    ASSERT_EQ(::fcntl(ends[1], F_SETPIPE_SZ, page), page) << std::strerror(errno);
+    const no_restart_signal signal;
+    ASSERT_TRUE(signal.ok()) << std::strerror(errno);
+    // A write_all that ran on past the line meets a closed pipe: EPIPE, not the end of the test.
+    const auto sigpipe_before = std::signal(SIGPIPE, SIG_IGN);
+
+    // Counting numbers, so that a write resumed at any other place shows in the bytes.
+    std::string line;
+    for (int n = 0; line.size() < 2 * static_cast<std::size_t>(page) + 100; ++n) {
+        line += std::to_string(n) + ' ';
+    }
+    std::string received;
+    const pthread_t writer = ::pthread_self();
+    std::thread reader([&] {
+        wait_for([&] {
+            int queued = 0;
+            return ::ioctl(ends[0], FIONREAD, &queued) == 0 && queued >= page;
+        });
+        ::pthread_kill(writer, SIGUSR1);
+        wait_for([] { return interrupted.load(); });
+        char chunk[4096];
+        for (ssize_t got;
+             received.size() <= line.size() && (got = ::read(ends[0], chunk, sizeof chunk)) > 0;) {
+            received.append(chunk, static_cast<std::size_t>(got));
+        }
+        ::close(ends[0]);
+    });
+    const int error = write_all(ends[1], line);
+    ::close(ends[1]);
+    reader.join();
+    std::signal(SIGPIPE, sigpipe_before);
+
+    EXPECT_TRUE(interrupted) << "the signal never cut the write short";
+    EXPECT_EQ(error, 0) << std::strerror(error);
+    EXPECT_EQ(received, line);
+}
 
 // A read(2) that waits for data on an empty pipe and is interrupted, having read nothing, must
 // be made again rather than reported.
