@@ -19,7 +19,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -148,8 +147,7 @@ double double_from(input_bytes& in) {
 }
 
 void build_near_tie(input_bytes& in, decimal_number& number) {
-    const quendral::test::exact_decimal tie =
-        quendral::test::expand_midpoint_above(double_from(in));
+    const test::exact_decimal tie = test::expand_midpoint_above(double_from(in));
     const std::size_t zeros = leading_zeros(in.take());
     const std::uint8_t point = in.take();
     const std::uint8_t change = in.take();

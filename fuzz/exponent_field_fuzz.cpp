@@ -33,7 +33,7 @@ struct six_digits {
     int exponent;  // the value is 0.digits x 10^exponent
 };
 
-six_digits round_to_six(const quendral::test::exact_decimal& exact) {
+six_digits round_to_six(const test::exact_decimal& exact) {
     if (exact.digits.empty()) return {"000000", 0};
     six_digits rounded{exact.digits.substr(0, 6), exact.exponent};
     rounded.digits.resize(6, '0');
@@ -73,7 +73,7 @@ int parse_exponent(std::string_view part) {
 
 // The value of a decimal text that this target built, which from_chars must take whole.
 double decimal_value(const std::string& text) {
-    const std::optional<double> value = quendral::test::from_chars_or_limit(text);
+    const std::optional<double> value = test::from_chars_or_limit(text);
     FUZZ_CHECK(value.has_value(), "from_chars stopped early");
     return *value;
 }
@@ -87,7 +87,7 @@ void check_non_finite(double value, std::string_view text) {
 }
 
 void check_field(double value) {
-    const quendral::exponent_field_text field = quendral::exponent_field(value);
+    const exponent_field_text field = exponent_field(value);
     const std::string_view whole(field.data(), field.size());
     const std::size_t blanks = whole.find_first_not_of(' ');
     FUZZ_CHECK(blanks != std::string_view::npos, "an empty field");
@@ -109,15 +109,15 @@ void check_field(double value) {
     const int exponent = parse_exponent(body.substr(8));
 
     // The digits, against the exact expansion rounded here.
-    const six_digits expected = round_to_six(quendral::test::expand_magnitude(value));
+    const six_digits expected = round_to_six(test::expand_magnitude(value));
     FUZZ_CHECK(digits == expected.digits, "digits differ from the exact rounding");
     FUZZ_CHECK(exponent == expected.exponent, "exponent differs from the exact rounding");
 
     // Read back by the program's reader, exactly as written, the field lands within half a unit
     // in the sixth digit: (10D - 5) and (10D + 5) times 10^(e-7) are the ends of that interval,
     // and rounding them keeps |value| between them.
-    const quendral::test::value_read read = quendral::test::read_one_value(whole);
-    FUZZ_CHECK(read.result.failure == quendral::read_failure::none, "the reader declined a field");
+    const test::value_read read = test::read_one_value(whole);
+    FUZZ_CHECK(read.result.failure == read_failure::none, "the reader declined a field");
     FUZZ_CHECK(std::bit_cast<std::uint64_t>(read.next) == 0, "the field ran on past its columns");
     const double back = read.value;
     const std::string scientific = "0." + digits + "e" + std::to_string(exponent);

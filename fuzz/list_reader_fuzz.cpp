@@ -29,14 +29,9 @@
 namespace quendral::fuzz {
 namespace {
 
-using quendral::is_value_error;
-using quendral::read_failure;
-using quendral::read_result;
-using quendral::text_position;
-using quendral::test::pair_file;
-using quendral::test::read_record;
-using quendral::test::serving;
-using quendral::test::stream_reader;
+using test::pair_file;
+using test::read_record;
+using test::stream_reader;
 
 // A read, and whether the stream had asked for bytes past the data by its end.
 struct watched_read {
@@ -58,7 +53,7 @@ struct two_reads {
 };
 
 watched_read read_watched(stream_reader& reader, const pair_file& file) {
-    watched_read watched{quendral::test::read_once(reader)};
+    watched_read watched{test::read_once(reader)};
     watched.reached_end = file.source.asked_past_end();
     return watched;
 }
@@ -112,14 +107,13 @@ bool ends_a_value(std::string_view data, std::size_t at) {
 }
 
 void check_value_error(std::string_view data, const read_result& result) {
-    const quendral::offending_text& text = result.text;
+    const offending_text& text = result.text;
     FUZZ_CHECK(result.system_errno == 0, "a value error carries an errno");
     FUZZ_CHECK(result.where.line >= result.start_line, "an error before the read's first line");
     FUZZ_CHECK(result.where.column >= 1, "a column below 1");
     const std::size_t at = offset_of(data, result.where);
     FUZZ_CHECK(at < data.size(), "an error position outside the data");
-    FUZZ_CHECK(text.size >= 1 && text.size <= quendral::offending_text::capacity,
-               "quoted text size");
+    FUZZ_CHECK(text.size >= 1 && text.size <= offending_text::capacity, "quoted text size");
     FUZZ_CHECK(data.substr(at, text.size) == std::string_view(text.bytes, text.size),
                "the quoted text is not the data at the error position");
     // The text is a whole token: it starts after a separator and runs to a value's end, or it
@@ -130,7 +124,7 @@ void check_value_error(std::string_view data, const read_result& result) {
         FUZZ_CHECK(!ends_a_value(data, i), "the quoted text runs past the token");
     }
     FUZZ_CHECK(text.truncated == !ends_a_value(data, at + text.size), "the quoted text's end");
-    FUZZ_CHECK(!text.truncated || text.size == quendral::offending_text::capacity,
+    FUZZ_CHECK(!text.truncated || text.size == offending_text::capacity,
                "truncated text below capacity");
 }
 
@@ -215,7 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
 
     // A padding line that one read consumes puts the middle of the data at the buffer's edge.
-    pair_file padded(quendral::fuzz::behind_padding_line(data));
+    pair_file padded(behind_padding_line(data));
     two_reads at_edge = run(padded, 1);
     shift_lines(at_edge.first.read, 1);
     if (at_edge.second_ran) shift_lines(at_edge.second.read, 1);

@@ -4,14 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <limits>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,10 +27,8 @@
 namespace quendral {
 namespace {
 
-using quendral::pair_stream;
-
-using quendral::test::pair_file;
-using quendral::test::repeated_to_size;
+using test::pair_file;
+using test::repeated_to_size;
 
 constexpr std::size_t buffer = pair_stream::buffer_size;
 
@@ -43,8 +38,8 @@ constexpr std::array run_sizes = {
     std::size_t{257}, buffer - 1,     buffer,           buffer + 1,       3 * buffer + 77};
 
 // Where the blanks at the start of `text` end, as the slow model of the reader finds them.
-quendral::test::model_reader past_blanks(std::string_view text) {
-    quendral::test::model_reader model(text);
+test::model_reader past_blanks(std::string_view text) {
+    test::model_reader model(text);
     model.skip_blanks_and_line_ends();
     return model;
 }
@@ -58,7 +53,7 @@ TEST(long_blank_runs, stop_at_the_first_other_byte_with_line_and_column) {
             const std::string run = repeated_to_size(unit, size);
             for (const std::string_view tail : {"x", "\rx", "7 8\n"}) {
                 const std::string text = run + std::string(tail);
-                const quendral::test::model_reader expected = past_blanks(text);
+                const test::model_reader expected = past_blanks(text);
                 for (const std::size_t chunk : {buffer, std::size_t{61}}) {
                     pair_file file(text, {.chunk = chunk});
                     pair_stream& stream = *file.stream;
@@ -80,10 +75,10 @@ TEST(long_blank_runs, stop_at_the_first_other_byte_with_line_and_column) {
 // counted, as the reader hands over the runs that its buffer cuts.
 double fed_in_pieces(std::string_view integer, std::string_view fraction, std::string_view exponent,
                      bool exponent_negative, std::size_t cut) {
-    quendral::decimal_normaliser number;
+    decimal_normaliser number;
     const auto pieces = [cut](std::string_view digits, auto add) {
         for (std::size_t at = 0; at < digits.size(); at += cut) {
-            add(quendral::leading_digits(digits.substr(at, cut)));
+            add(leading_digits(digits.substr(at, cut)));
         }
     };
     pieces(integer, [&](const auto& run) { number.add_integer_digits(run); });
@@ -155,10 +150,9 @@ TEST(digit_runs, an_exponent_of_nineteen_nines_overflows_to_infinity_not_zero) {
     }
 }
 
-quendral::read_result read_pair(std::string_view text, std::array<double, 2>& pair,
-                                std::size_t chunk) {
+read_result read_pair(std::string_view text, std::array<double, 2>& pair, std::size_t chunk) {
     pair_file file(std::string(text), {.chunk = chunk});
-    return quendral::read_list(*file.stream, pair);
+    return read_list(*file.stream, pair);
 }
 
 TEST(long_values, across_the_buffer_read_their_exact_value) {
@@ -171,10 +165,10 @@ TEST(long_values, across_the_buffer_read_their_exact_value) {
               zeros + "1.5 1.5" + zeros + "\n", "1.5e" + zeros + "0 1.5\n"}) {
             for (const std::size_t chunk : {buffer, std::size_t{61}}) {
                 std::array<double, 2> pair{};
-                const quendral::read_result result = read_pair(text, pair, chunk);
+                const read_result result = read_pair(text, pair, chunk);
                 SCOPED_TRACE(testing::Message() << text.size() << " bytes: " << text.substr(0, 20)
                                                 << "..., reads of " << chunk);
-                EXPECT_EQ(result.failure, quendral::read_failure::none);
+                EXPECT_EQ(result.failure, read_failure::none);
                 EXPECT_EQ(pair[0], 1.5);
                 EXPECT_EQ(pair[1], 1.5);
             }
@@ -188,16 +182,16 @@ TEST(long_values, in_error_are_quoted_by_their_first_forty_bytes) {
         const std::string digits = repeated_to_size("1234567890", size + 1);
         const std::string text = blanks + digits + "x 2\n";
         std::array<double, 2> pair{};
-        const quendral::read_result result = read_pair(text, pair, std::size_t{61});
+        const read_result result = read_pair(text, pair, std::size_t{61});
         SCOPED_TRACE(testing::Message()
                      << size << " bytes of blanks, " << digits.size() << " digits");
-        quendral::read_result expected{};
-        expected.failure = quendral::read_failure::unexpected_character;
+        read_result expected{};
+        expected.failure = read_failure::unexpected_character;
         expected.start_line = 1;
         expected.where = past_blanks(text).position();
-        expected.text = quendral::test::quote_of(
-            std::string_view(digits + "x").substr(0, quendral::offending_text::capacity),
-            digits.size() + 1 > quendral::offending_text::capacity);
+        expected.text =
+            test::quote_of(std::string_view(digits + "x").substr(0, offending_text::capacity),
+                           digits.size() + 1 > offending_text::capacity);
         EXPECT_EQ(result, expected);
     }
 }
@@ -208,11 +202,10 @@ TEST(long_values, in_error_are_quoted_by_their_first_forty_bytes) {
 // wherever the run lies: at the start of the file, after a line whose blank tail was skipped,
 // or near the buffer's end, so that the run goes on in a short last window.
 
-using quendral::read_failure;
-using quendral::test::model_reader;
-using quendral::test::read_once;
-using quendral::test::read_record;
-using quendral::test::stream_reader;
+using test::model_reader;
+using test::read_once;
+using test::read_record;
+using test::stream_reader;
 
 // Both reads of a run over `text` in reads of `chunk` bytes, by the reader and by its model.
 testing::AssertionResult reads_as_the_model_does(const std::string& text, std::size_t chunk) {
@@ -222,7 +215,7 @@ testing::AssertionResult reads_as_the_model_does(const std::string& text, std::s
     for (int read = 1; read <= 2; ++read) {
         const read_record real = read_once(reader);
         const read_record modelled = read_once(model);
-        if (!quendral::test::agrees_with_model(real, modelled)) {
+        if (!test::agrees_with_model(real, modelled)) {
             return testing::AssertionFailure()
                    << "read " << read << ": " << testing::PrintToString(real) << "; the model "
                    << testing::PrintToString(modelled) << " (reads of " << chunk << ")";
@@ -251,11 +244,11 @@ std::vector<run_place> run_places() {
 
 // The sizes of reads: the whole file at once, and pieces that end the windows elsewhere.
 std::vector<std::size_t> chunks_for(const run_place& place) {
-    if (place.before.size() > buffer / 2) return {quendral::test::serving::whole};
-    return {quendral::test::serving::whole, 1000};
+    if (place.before.size() > buffer / 2) return {test::serving::whole};
+    return {test::serving::whole, 1000};
 }
 
-constexpr std::size_t first_two_blocks = quendral::short_run + 2 * quendral::byte_scan::block;
+constexpr std::size_t first_two_blocks = short_run + 2 * byte_scan::block;
 
 TEST(block_scanner, stops_at_a_byte_anywhere_in_its_first_two_blocks) {
     // Blanks with no CR, blanks with newlines, and CR LF line ends, which the scanner tests for
@@ -288,10 +281,9 @@ TEST(block_scanner, counts_lines_to_the_last_newline_at_any_offset_of_a_block) {
     for (const run_place& place : run_places()) {
         for (const std::string_view newline : {"\n", "\r\n"}) {
             for (std::size_t block = 0; block < 2; ++block) {
-                for (std::size_t offset = 0; offset < quendral::byte_scan::block; ++offset) {
-                    std::string run(first_two_blocks + quendral::byte_scan::block, ' ');
-                    const std::size_t start =
-                        quendral::short_run + block * quendral::byte_scan::block;
+                for (std::size_t offset = 0; offset < byte_scan::block; ++offset) {
+                    std::string run(first_two_blocks + byte_scan::block, ' ');
+                    const std::size_t start = short_run + block * byte_scan::block;
                     run[start] = '\n';
                     run.replace(start + offset + 1 - newline.size(), newline.size(), newline);
                     const std::string text = place.before + run + "x 9\n8 7\n";
