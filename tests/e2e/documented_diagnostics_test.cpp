@@ -108,9 +108,9 @@ TEST(documented_diagnostics, are_what_the_program_prints) {
     // Where the close cannot be made to fail, its quotes go unchecked, and the test says so.
     std::size_t unprovoked = 0;
     const auto provoked = [&](const std::string& quote) {
-        const bool close = quote.rfind("quendral:23:", 0) == 0;
-        if (close && !can_fail_calls()) ++unprovoked;
-        return !close || can_fail_calls();
+        const bool checked = quote.rfind("quendral:23:", 0) != 0 || can_fail_calls();
+        if (!checked) ++unprovoked;
+        return checked;
     };
     for (const std::string& quote : readme) {
         if (!provoked(quote)) continue;

@@ -3,14 +3,11 @@
 #include <linux/seccomp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstddef>
-#include <system_error>
 #include <utility>
 
 #include "descriptor_passing.hpp"
@@ -62,24 +59,8 @@ std::vector<sock_filter> notifying_filter(const std::vector<int>& calls) {
 }  // namespace
 
 bool can_fail_calls() {
-    if (!abi_is_known) return false;
-    // Tried once, in a child: qemu-user refuses the prctl, and so never sees the seccomp(2)
-    // that it could not emulate.
-    static const bool can = [] {
-        const std::vector<sock_filter> notifying = notifying_filter({__NR_close});
-        const pid_t child = ::fork();
-        if (child == 0) {
-            sock_filter allow[] = {BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW)};
-            sock_fprog program{1, allow};
-            const bool ok = ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-                            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0 &&
-                            install_filter(notifying, SECCOMP_FILTER_FLAG_NEW_LISTENER) >= 0;
-            ::_exit(ok ? 0 : 1);
-        }
-        int status = 0;
-        if (child < 0 || ::waitpid(child, &status, 0) != child) return false;
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }();
+    static const bool can = abi_is_known && filter_installs(notifying_filter({__NR_close}),
+                                                            SECCOMP_FILTER_FLAG_NEW_LISTENER);
     return can;
 }
 
@@ -89,36 +70,28 @@ call_failer::call_failer(failing_call call, int error, std::string pair_file)
       pair_file_(std::move(pair_file)),
       filter_(notifying_filter(watched_calls(call))) {
     int ends[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
-        throw std::system_error(errno, std::generic_category(), "socketpair");
-    }
-    child_end_ = ends[0];
-    parent_end_ = ends[1];
+    check(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0, "socketpair");
+    child_end_.reset(ends[0]);
+    parent_end_.reset(ends[1]);
 }
 
 call_failer::~call_failer() {
     if (thread_.joinable()) thread_.join();
-    if (child_end_ >= 0) ::close(child_end_);
-    if (parent_end_ >= 0) ::close(parent_end_);
 }
 
 bool call_failer::install_in_child() const {
     const long listener = install_filter(filter_, SECCOMP_FILTER_FLAG_NEW_LISTENER);
     if (listener < 0) return false;
     // The listener is close-on-exec: it goes with the execve that follows.
-    return send_descriptor(child_end_, static_cast<int>(listener));
+    return send_descriptor(child_end_.get(), static_cast<int>(listener));
 }
 
 void call_failer::supervise() {
     // Only the child holds its end now: a child that fails before sending closes it.
-    ::close(child_end_);
-    child_end_ = -1;
-    const int listener = receive_descriptor(parent_end_);
-    if (listener < 0) return;  // the child says why
-    thread_ = std::thread([this, listener] {
-        answer_calls(listener);
-        ::close(listener);
-    });
+    child_end_.reset();
+    unique_fd listener(receive_descriptor(parent_end_.get()));
+    if (listener.get() < 0) return;  // the child says why
+    thread_ = std::thread([this, listener = std::move(listener)] { answer_calls(listener.get()); });
 }
 
 bool call_failer::is_pair_file(int pid, unsigned long long fd) const {

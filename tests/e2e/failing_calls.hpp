@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "unique_fd.hpp"
+
 namespace quendral::e2e {
 
 enum class failing_call {
@@ -21,8 +23,8 @@ enum class failing_call {
     report_write_returns_zero,  // every write(2) to standard output returns 0, writing nothing
 };
 
-// False where this cannot be done: the target's system call ABI is not known here, or seccomp
-// filters cannot be installed (qemu-user refuses PR_SET_SECCOMP with EINVAL).
+// False where this cannot be done: the target's system call ABI is not known here, or a filter
+// with a listener cannot be installed (qemu-user refuses PR_SET_SECCOMP with EINVAL).
 [[nodiscard]] bool can_fail_calls();
 
 // Made before the fork; one per run.
@@ -51,8 +53,8 @@ private:
     int error_;
     std::string pair_file_;
     std::vector<sock_filter> filter_;
-    int child_end_ = -1;   // the child's end of the socket that brings the listener
-    int parent_end_ = -1;  // this process's end
+    unique_fd child_end_;   // the child's end of the socket that brings the listener
+    unique_fd parent_end_;  // this process's end
     int pair_file_reads_ = 0;
     std::thread thread_;
 };

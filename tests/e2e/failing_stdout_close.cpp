@@ -26,7 +26,10 @@ failing_stdout_close::failing_stdout_close() : filter_(filter_of_this_abi()) {
 
 bool failing_stdout_close::install_in_child() const { return install_filter(filter_, 0) == 0; }
 
-// qemu-user refuses PR_SET_SECCOMP (EINVAL): it cannot apply a filter to what it runs.
-bool can_fail_stdout_close() { return abi_is_known && !runs_under_emulator(); }
+bool can_fail_stdout_close() {
+    static const bool can =
+        abi_is_known && filter_installs({BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW)}, 0);
+    return can;
+}
 
 }  // namespace quendral::e2e

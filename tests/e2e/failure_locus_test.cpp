@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <string>
@@ -221,9 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
 // line has gone out, but the run fails all the same, at the write's locus.
 TEST(failing_write, failed_close_of_standard_output_is_locus_28) {
     if (!can_fail_stdout_close()) {
-        GTEST_SKIP() << (runs_under_emulator()
-                             ? "qemu-user refuses the seccomp filter that fails close(2)"
-                             : "the seccomp filter that fails close(2) does not know this ABI");
+        GTEST_SKIP() << "no seccomp filter here to fail close(2) (qemu-user refuses "
+                        "PR_SET_SECCOMP), or this target's system call ABI is not known";
     }
     run_setup setup;
     setup.stdout_close_fails = true;

@@ -12,7 +12,8 @@ bool runs_under_emulator() { return !emulator.empty(); }
 
 program_command quendral_command(const std::string& program,
                                  const std::vector<std::string>& arguments) {
-    // The program sees the built path as its name, even when a copy of it runs.
+    // The program sees the built path as its name, even when a copy of it runs; an emulator
+    // takes in that place the file that it is to run, and names the program after it.
     program_command command{program, {QUENDRAL_BINARY}};
     command.arguments.insert(command.arguments.end(), arguments.begin(), arguments.end());
     if (!emulator.empty()) {

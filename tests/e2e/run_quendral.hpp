@@ -82,8 +82,8 @@ struct run_setup {
 // False where run_setup::unprivileged cannot be met: this process is root and the system has
 // no user nobody to run the program as.
 [[nodiscard]] bool can_run_unprivileged();
-// Whether stdout_close_fails works on this target: its seccomp filter knows the system call ABI,
-// and the program does not run under an emulator (which cannot apply the filter).
+// Whether stdout_close_fails works here: its seccomp filter knows the system call ABI, and the
+// child can install a filter (under qemu-user it cannot).
 [[nodiscard]] bool can_fail_stdout_close();
 // Whether the program runs under an emulator, as a cross build's does (qemu-user).
 [[nodiscard]] bool runs_under_emulator();

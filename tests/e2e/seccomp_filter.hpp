@@ -1,6 +1,7 @@
 #pragma once
-// What the harness's seccomp filters share: they act on this ABI's calls only (syscall_abi.hpp)
-// and are installed the same way, by the child, just before it starts the program.
+// What the harness's seccomp filters share: they act on this ABI's calls only (syscall_abi.hpp),
+// are installed the same way, by the child, just before it starts the program, and are tried
+// the same way before a test counts on them.
 
 #include <linux/filter.h>
 
@@ -16,5 +17,11 @@ namespace quendral::e2e {
 // process do it. Async-signal-safe; returns what seccomp(2) returns (a listener, with
 // SECCOMP_FILTER_FLAG_NEW_LISTENER), -1 if either step failed.
 [[nodiscard]] long install_filter(const std::vector<sock_filter>& filter, unsigned flags);
+
+// Whether the child can install `filter` with `flags`: tried in a child of its own, which then
+// ends. qemu-user refuses PR_SET_SECCOMP (EINVAL), so the child first installs a filter that
+// allows every call that way: a seccomp(2) handed on to the host would act on the emulator,
+// not on the program, and would pass.
+[[nodiscard]] bool filter_installs(const std::vector<sock_filter>& filter, unsigned flags);
 
 }  // namespace quendral::e2e
