@@ -39,30 +39,27 @@ function(quendral_check_builds result compile_flags link_options)
   endif()
 endfunction()
 
-# Compile options every object gets where the toolchain takes them. -fcf-protection is for x86
-# alone and -mbranch-protection for arm64 alone: GCC refuses each for any other target.
+# Compile options every object gets where the toolchain takes them: `flag` joins them when it
+# builds, and QUENDRAL_HAVE_<feature> says whether it did.
 set(quendral_compile_flags -fPIE)
-foreach(feature_and_flag
-    STACK_PROTECTOR=-fstack-protector-strong STACK_CLASH=-fstack-clash-protection
-    CF_PROTECTION=-fcf-protection=full BRANCH_PROTECTION=-mbranch-protection=standard)
-  string(REGEX MATCH "^([^=]*)=(.*)$" ignored "${feature_and_flag}")
-  set(feature ${CMAKE_MATCH_1})
-  set(flag ${CMAKE_MATCH_2})
+macro(quendral_take_compile_flag feature flag)
   quendral_check_builds(QUENDRAL_HAVE_${feature} "${flag}" "")
   if(QUENDRAL_HAVE_${feature})
     list(APPEND quendral_compile_flags ${flag})
   endif()
-endforeach()
+endmacro()
+quendral_take_compile_flag(STACK_PROTECTOR -fstack-protector-strong)
+quendral_take_compile_flag(STACK_CLASH -fstack-clash-protection)
+# -fcf-protection is for x86 alone and -mbranch-protection for arm64 alone: GCC refuses each for
+# any other target.
+quendral_take_compile_flag(CF_PROTECTION -fcf-protection=full)
+quendral_take_compile_flag(BRANCH_PROTECTION -mbranch-protection=standard)
+# -fstack-usage changes no code: it writes each function's frame size beside the object, which
+# .ci/check-hardening reads to tell whether any frame needs the stack-clash probes.
+quendral_take_compile_flag(STACK_USAGE -fstack-usage)
 
 quendral_check_builds(QUENDRAL_HAVE_FULL_RELRO "-fPIE" "-pie;-Wl,-z,relro;-Wl,-z,now")
 quendral_check_builds(QUENDRAL_HAVE_NOEXECSTACK "-fPIE" "-pie;-Wl,-z,noexecstack")
-
-# -fstack-usage changes no code: it writes each function's frame size beside the object, which
-# .ci/check-hardening reads to tell whether any frame needs the stack-clash probes.
-quendral_check_builds(QUENDRAL_HAVE_STACK_USAGE "-fstack-usage" "")
-if(QUENDRAL_HAVE_STACK_USAGE)
-  list(APPEND quendral_compile_flags -fstack-usage)
-endif()
 
 add_library(quendral_hardening INTERFACE)
 target_compile_options(quendral_hardening INTERFACE ${quendral_compile_flags}
