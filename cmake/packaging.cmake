@@ -28,16 +28,19 @@ tmpfile in the current directory and prints both percent errors,
 100 x (1 - compared / reference), as one line of two 16-column exponent fields.
 It takes no options and is meant to be called from scripts.")
 # The package is for the machine the program is built for, by Debian's name for it; CPack's own
-# guess is the build machine's.
-set(quendral_debian_architectures
-    x86_64=amd64 aarch64=arm64 s390x=s390x ppc64le=ppc64el riscv64=riscv64)
-foreach(pair IN LISTS quendral_debian_architectures)
-  if(pair MATCHES "^${CMAKE_SYSTEM_PROCESSOR}=(.*)$")
-    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${CMAKE_MATCH_1})
+# guess is the build machine's. The name comes from the compiler's target triplet, mapped as
+# dpkg-architecture maps a GNU triplet (cpu-[vendor-]linux-abi): CMAKE_SYSTEM_PROCESSOR is
+# whatever a toolchain file says, and cannot tell armhf from armel. A name given with
+# -DCPACK_DEBIAN_PACKAGE_ARCHITECTURE wins; a target with none known stops cpack alone
+# (cmake/package_time.cmake.in), never the build.
+include(${CMAKE_CURRENT_LIST_DIR}/debian_architecture.cmake)
+if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+  quendral_target_triplet(quendral_target_triplet)
+  quendral_debian_architecture(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${quendral_target_triplet}")
+  if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+    message(STATUS "Package: no Debian architecture known for the target "
+      "'${quendral_target_triplet}'; cpack will ask for -DCPACK_DEBIAN_PACKAGE_ARCHITECTURE")
   endif()
-endforeach()
-if(CMAKE_CROSSCOMPILING AND NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
-  message(FATAL_ERROR "no Debian architecture known for ${CMAKE_SYSTEM_PROCESSOR}")
 endif()
 
 # Depends: none, since the Release program is a static PIE and links no library. Where it is
