@@ -9,6 +9,32 @@ target_compile_features(quendral_options INTERFACE cxx_std_20)
 # A fused multiply-add changes results, so this has to reach every object that computes with
 # the core, not only the core's own.
 target_compile_options(quendral_options INTERFACE -ffp-contract=off -fno-fast-math)
+# 32-bit x86 computes in the x87's 80-bit registers by default and rounds to binary64 only when a
+# value is stored, so a result is rounded twice, or once at the end of a whole expression. GCC
+# offers no way out of that for C++ (-fexcess-precision=standard is C alone), and -mpc64 narrows
+# the significand but not the exponent range. The SSE2 unit rounds every operation to binary64,
+# subnormals and overflow included, so the program computes there. Debian 13's i386 requires
+# SSE2; Debian 12's baseline, the i686, does not have it, and this program needs it there too.
+# The C++ library stays built for the x87: decimal_normaliser.cpp sets its precision to binary64
+# for the conversion it asks of it.
+include(CheckCXXSourceCompiles)
+set(CMAKE_REQUIRED_QUIET ON)
+check_cxx_source_compiles("#ifndef __i386__\n#error not 32-bit x86\n#endif\nint main() {}"
+  QUENDRAL_TARGET_X86_32)
+if(QUENDRAL_TARGET_X86_32)
+  target_compile_options(quendral_options INTERFACE -msse2 -mfpmath=sse)
+endif()
+# On 32-bit ARM, GCC notes every std::span passed by value: its passing changed in GCC 7.1, which
+# matters only beside code built by an older GCC, and nothing of the program is.
+check_cxx_source_compiles("#ifndef __arm__\n#error not 32-bit ARM\n#endif\nint main() {}"
+  QUENDRAL_TARGET_ARM_32)
+if(QUENDRAL_TARGET_ARM_32)
+  target_compile_options(quendral_options INTERFACE -Wno-psabi)
+endif()
+unset(CMAKE_REQUIRED_QUIET)
+# Files of 2 GiB and more, and file systems with 64-bit inode numbers, on 32-bit targets too: the
+# 64-bit off_t and ino_t of the large-file interface. On 64-bit targets they are those already.
+target_compile_definitions(quendral_options INTERFACE _FILE_OFFSET_BITS=64)
 target_compile_options(quendral_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
   $<$<BOOL:${QUENDRAL_WARNINGS_AS_ERRORS}>:-Werror>)

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "digit_run.hpp"
+#include "x87_precision.hpp"
 
 namespace quendral {
 
@@ -92,10 +93,10 @@ double decimal_normaliser::to_binary64(bool negative) const {
     out = std::to_chars(out, text.data() + text.size(), exponent).ptr;
 
     double magnitude = 0.0;
+    const std::errc error = with_binary64_x87_precision(
+        [&] { return std::from_chars(text.data(), out, magnitude).ec; });
     // from_chars declines, rather than rounds, a result past either end of the range.
-    if (std::from_chars(text.data(), out, magnitude).ec == std::errc::result_out_of_range) {
-        magnitude = exponent > 0 ? inf : 0.0;
-    }
+    if (error == std::errc::result_out_of_range) magnitude = exponent > 0 ? inf : 0.0;
     return negative ? -magnitude : magnitude;
 }
 

@@ -236,7 +236,9 @@ read_result read_list(pair_stream& stream, std::span<double> items) {
             result.text = token.text();
             return result;
         }
-        const std::size_t count = std::min<std::uint64_t>(item.repeat, items.size() - filled);
+        // No more than the items left, so the count fits a size_t on every target.
+        const auto count =
+            static_cast<std::size_t>(std::min<std::uint64_t>(item.repeat, items.size() - filled));
         for (std::size_t i = 0; i < count; ++i, ++filled) {
             if (item.has_value) items[filled] = item.value;
         }

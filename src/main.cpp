@@ -57,6 +57,10 @@ constexpr int failure_status = 1;
     fail_system(diagnostic(open_pair_file).text("cannot open ").text(pair_file_name), error);
 }
 
+// A pair file of 2 GiB or more, or on a file system with 64-bit inode numbers, must not fail the
+// fstat below on a 32-bit target (cmake/options.cmake asks for the large-file interface).
+static_assert(sizeof(off_t) == 8 && sizeof(ino_t) == 8, "fstat needs the large-file interface");
+
 int open_for_reading() {
     const int fd = ::open(pair_file_name, O_RDONLY | O_CLOEXEC);
     if (fd < 0) fail_open(errno);

@@ -7,6 +7,8 @@
 #include <limits>
 #include <system_error>
 
+#include "x87_precision.hpp"
+
 namespace quendral::test {
 
 namespace {
@@ -42,7 +44,8 @@ std::optional<std::int64_t> leading_power(std::string_view text) {
 
 std::optional<double> from_chars_or_limit(std::string_view text) {
     double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, error] = with_binary64_x87_precision(
+        [&] { return std::from_chars(text.data(), text.data() + text.size(), value); });
     if (end != text.data() + text.size()) return std::nullopt;
     if (error == std::errc::result_out_of_range) {
         const std::optional<std::int64_t> power = leading_power(text);
