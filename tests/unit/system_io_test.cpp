@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <atomic>
 #include <cerrno>
@@ -141,10 +142,53 @@ private:
     bool ok_ = false;
 };
 
+// Whether a thread still has its own thread-local storage after a signal handler has run on
+// it while it waited in read(2). Every machine does; qemu-i386 7.2 does not: it reloads the
+// thread's TLS segment from a descriptor table that all of its emulated threads share, which
+// holds the TLS of the thread that set it last. errno is thread-local, and so is what
+// std::thread::join uses to tell the calling thread, so a test of an interrupted call made on
+// such an emulator reads another thread's errno and cannot join its helper thread. The tests
+// below skip there, and nowhere else. The trial runs in a child process, which alone is left
+// with the wrong storage.
+thread_local int whose_storage = 0;
+bool signals_keep_thread_locals() {
+    static const bool kept = [] {
+        const pid_t child = ::fork();
+        if (child < 0) return true;  // no trial: let the tests run and tell
+        if (child == 0) {
+            int ends[2];
+            if (::pipe2(ends, O_CLOEXEC) != 0) ::_exit(2);
+            const no_restart_signal signal;
+            whose_storage = 1;
+            const pthread_t waiter = ::pthread_self();
+            const pid_t waiter_tid = ::gettid();
+            std::thread other([&] {
+                whose_storage = 2;
+                no_restart_signal::interrupt(waiter, waiter_tid);
+                [[maybe_unused]] const ssize_t wrote = ::write(ends[1], "x", 1);
+            });
+            char byte = 0;
+            while (::read(ends[0], &byte, 1) != 1) {
+            }
+            ::_exit(whose_storage == 1 ? 0 : 1);
+        }
+        int status = 0;
+        return ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+               WEXITSTATUS(status) != 1;
+    }();
+    return kept;
+}
+
+#define SKIP_WHERE_SIGNALS_LOSE_THREAD_LOCALS()                                           \
+    if (!signals_keep_thread_locals())                                                    \
+    GTEST_SKIP() << "this emulator gives a thread another thread's thread-local storage " \
+                    "(errno among it) once a signal handler has run on it"
+
 // A blocking pipe of one page that nobody reads yet: a write of more than a page fills it and
 // waits. A signal whose handler does not restart the call then makes write(2) return the page,
 // a short write, and write_all must write the rest from where that one stopped.
 TEST(write_all, goes_on_where_an_interrupted_write_stopped) {
+    SKIP_WHERE_SIGNALS_LOSE_THREAD_LOCALS();
     int ends[2];
     ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0) << std::strerror(errno);
     const int page = static_cast<int>(::sysconf(_SC_PAGESIZE));
@@ -188,6 +232,7 @@ TEST(write_all, goes_on_where_an_interrupted_write_stopped) {
 // A read(2) that waits for data on an empty pipe and is interrupted, having read nothing, must
 // be made again rather than reported.
 TEST(fd_source, reads_on_after_a_signal_interrupts_a_waiting_read) {
+    SKIP_WHERE_SIGNALS_LOSE_THREAD_LOCALS();
     int ends[2];
     ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0) << std::strerror(errno);
     const no_restart_signal signal;
@@ -213,6 +258,7 @@ TEST(fd_source, reads_on_after_a_signal_interrupts_a_waiting_read) {
 // A write(2) into a full pipe waits, and a signal makes it return EINTR with nothing written:
 // write_all must make it again, and the line goes out whole.
 TEST(write_all, writes_on_after_a_signal_interrupts_a_write_that_wrote_nothing) {
+    SKIP_WHERE_SIGNALS_LOSE_THREAD_LOCALS();
     int ends[2];
     ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0) << std::strerror(errno);
     const int page = static_cast<int>(::sysconf(_SC_PAGESIZE));
