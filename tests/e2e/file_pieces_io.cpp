@@ -46,18 +46,30 @@ void write_file(const std::filesystem::path& path, const file_pieces& content) {
     check(write_pieces(fd.get(), content, std::size_t{1} << 20, {}), "write the pair file");
 }
 
-bool holds_exactly(const std::filesystem::path& path, const file_pieces& content) {
-    const unique_fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return false;
+namespace {
+
+bool reads_pieces(int fd, const file_pieces& content) {
     std::string buffer;
     for (const file_piece& piece : content) {
         buffer.resize(piece.bytes.size());
         for (std::size_t i = 0; i < piece.repeat; ++i) {
-            if (!read_exactly(fd.get(), buffer) || buffer != piece.bytes) return false;
+            if (!read_exactly(fd, buffer) || buffer != piece.bytes) return false;
         }
     }
+    return true;
+}
+
+}  // namespace
+
+bool holds_exactly(const std::filesystem::path& path, const file_pieces& content) {
+    const unique_fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     char extra = 0;
-    return ::read(fd.get(), &extra, 1) == 0;
+    return fd.get() >= 0 && reads_pieces(fd.get(), content) && ::read(fd.get(), &extra, 1) == 0;
+}
+
+bool starts_with(const std::filesystem::path& path, const file_pieces& content) {
+    const unique_fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    return fd.get() >= 0 && reads_pieces(fd.get(), content);
 }
 
 }  // namespace quendral::e2e

@@ -21,4 +21,7 @@ void write_file(const std::filesystem::path& path, const file_pieces& content);
 // Whether the file at `path` holds exactly the pieces, and nothing after them.
 [[nodiscard]] bool holds_exactly(const std::filesystem::path& path, const file_pieces& content);
 
+// Whether the file at `path` begins with the pieces, whatever follows them.
+[[nodiscard]] bool starts_with(const std::filesystem::path& path, const file_pieces& content);
+
 }  // namespace quendral::e2e

@@ -1,10 +1,13 @@
 // Pair files far bigger than the program's read buffer: a 64 MiB line of trailing text,
 // 64 MiB of blank lines, a single 64 MiB value, and values of a megabyte whose last digit
 // decides their rounding. Each must give the right line while the program's memory stays put:
-// a reader that held a whole line or value would pass the bound many times over.
+// a reader that held a whole line or value would pass the bound many times over. Sparse files
+// just past 2 GiB and 4 GiB hold the worked example and then a hole: a 32-bit build without
+// 64-bit file offsets fails to open them.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "outcome_checks.hpp"
@@ -90,11 +93,19 @@ file_pieces halfway_and_a_far_digit() {
     return {{"9007199254740993."}, {std::string(mebibyte, '0')}, {"1 1\n9007199254740992 1\n"}};
 }
 
+file_pieces worked_example() { return {{std::string(worked_pair_file)}}; }
+
+// Sizes past what a 32-bit off_t holds, and past what 32 bits hold at all: on a 32-bit target
+// without the large-file interface, the open's fstat fails with EOVERFLOW from 2^31 bytes on.
+constexpr std::uint64_t past_2_gib = (std::uint64_t{1} << 31) + 4096;
+constexpr std::uint64_t past_4_gib = (std::uint64_t{1} << 32) + 4096;
+
 struct large_case {
     const char* name;
     file_pieces (*pair_file)();  // made in the test, so that no other test holds it
     std::string_view line;
     pair_file_kind file = pair_file_kind::regular;
+    std::uint64_t sparse_size = 0;  // for pair_file_kind::sparse
 };
 // Failing rows are shown by name rather than as raw bytes.
 void PrintTo(const large_case& row, std::ostream* out) { *out << row.name; }
@@ -105,6 +116,7 @@ TEST_P(large_run, reads_it_in_bounded_memory) {
     const large_case& row = GetParam();
     run_setup setup;
     setup.file = row.file;
+    setup.sparse_size = row.sparse_size;
     const run_outcome outcome = run_quendral(row.pair_file(), setup);
     EXPECT_TRUE(reports(outcome, row.line));
     if (peak_rss_is_bounded) {
@@ -127,6 +139,8 @@ const large_case large_cases[] = {
      "    0.500000E+02    0.000000E+00"},
     {"exact_halfway", exact_halfway, "    0.000000E+00    0.000000E+00"},
     {"halfway_and_a_far_digit", halfway_and_a_far_digit, "   -0.222045E-13    0.000000E+00"},
+    {"sparse_past_2_gib", worked_example, worked_report_line, pair_file_kind::sparse, past_2_gib},
+    {"sparse_past_4_gib", worked_example, worked_report_line, pair_file_kind::sparse, past_4_gib},
 };
 
 INSTANTIATE_TEST_SUITE_P(, large_run, ::testing::ValuesIn(large_cases), quendral::test::row_name{});

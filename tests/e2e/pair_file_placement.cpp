@@ -13,6 +13,11 @@ void place_pair_file(const std::filesystem::path& directory, const run_setup& se
     const std::filesystem::path path = directory / pair_file_name;
     switch (setup.file) {
         case pair_file_kind::regular: write_file(path, content); break;
+        case pair_file_kind::sparse:
+            write_file(path, content);
+            check(::truncate(path.c_str(), static_cast<off_t>(setup.sparse_size)) == 0,
+                  "truncate tmpfile");
+            break;
         case pair_file_kind::missing: break;
         case pair_file_kind::directory:
             check(::mkdir(path.c_str(), 0755) == 0, "mkdir tmpfile");

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,7 @@ using file_pieces = std::vector<file_piece>;
 // What stands in the directory under the name tmpfile.
 enum class pair_file_kind {
     regular,           // a file holding the bytes
+    sparse,            // the same, then a hole up to run_setup::sparse_size bytes in all
     missing,           // nothing at all
     directory,         // an empty directory
     unreadable,        // a file holding the bytes, mode 000
@@ -58,6 +60,8 @@ struct run_setup {
     // FIFO only: the writer keeps its end open until the program has ended, so a program that
     // waits for the end of the input never gets it.
     bool fifo_held_open = false;
+    // sparse only: the file's size; past its bytes it reads as zeros and takes no room on disk.
+    std::uint64_t sparse_size = 0;
     // foreign_symlink only: where tmpfile points, such as a file of the system.
     std::string link_target;
     // close(2) of standard output fails with EIO, as on a file system (NFS, say) that reports

@@ -61,6 +61,10 @@ void expect_untouched(const fs::path& directory, const run_setup& setup, const f
         case pair_file_kind::regular:
             EXPECT_TRUE(holds_exactly(tmpfile, content)) << "tmpfile's bytes changed";
             break;
+        case pair_file_kind::sparse:
+            // The size and the times say that the hole was not written to.
+            EXPECT_TRUE(starts_with(tmpfile, content)) << "tmpfile's bytes changed";
+            break;
         case pair_file_kind::symlink:
             expect_same_file(before.target, after.target, true, "the link's target");
             EXPECT_EQ(fs::read_symlink(tmpfile), link_target_name);

@@ -370,5 +370,28 @@ const std::vector<conversion_case> d_exponent_cases = {
 };
 QUENDRAL_CONVERSION_CASES(d_exponents, d_exponent_cases);
 
+// Values whose exact product or quotient, rounded to 64 significant bits first, lands on a
+// binary64 midpoint or past it: a conversion that rounds twice, as the x87 of a 32-bit x86 does
+// unless its precision is set, gives the neighbour. The short ones are a whole number below
+// 2^53 times or over an exact power of ten; the subnormal ones lie within 2^-64 of a subnormal
+// midpoint, which the x87's wide exponent range would round twice even at 53 bits. Each
+// expected value was worked out by hand in exact rational arithmetic.
+const std::vector<conversion_case> rounded_once_cases = {
+    {"product_by_ten_to_12", {"1251963757779901e12"}, 0x1.02e668d362c87p+90},
+    {"whole_product_by_ten_to_12", {"1251963757779901000000000000"}, 0x1.02e668d362c87p+90},
+    {"product_by_ten_to_9", {"8038140766636674e9"}, 0x1.a9891efb70427p+82},
+    {"quotient_by_ten_to_7", {"174757679.3730122"}, 0x1.4d52e5ebefb75p+27},
+    {"quotient_by_ten_to_15", {"5.378555352224899"}, 0x1.583a403a62077p+2},
+    {"quotient_by_ten_to_17", {"0.05030402212860920"}, 0x1.9c172e3cc9d33p-5},
+    {"quotient_by_ten_to_20", {"0.00005431787136064519"}, 0x1.c7a6bd941ae1bp-15},
+    {"just_below_a_subnormal_midpoint", {"7.4109846876186981626e-324"}, smallest_subnormal},
+    {"just_above_a_subnormal_midpoint", {"7.4109846876186981627e-324"}, 2 * smallest_subnormal},
+    {"just_above_a_wider_subnormal_midpoint",
+     {"4.94312678664167167449e-321"},
+     1001 * smallest_subnormal},
+    {"below_a_wider_subnormal_midpoint", {"4.9431267866416716744e-321"}, 1000 * smallest_subnormal},
+};
+QUENDRAL_CONVERSION_CASES(rounded_once, rounded_once_cases);
+
 }  // namespace
 }  // namespace quendral
