@@ -17,10 +17,10 @@
 #include "decimal_normaliser.hpp"
 #include "digit_run.hpp"
 #include "list_reader.hpp"
+#include "model_agreement.hpp"
 #include "model_reader.hpp"
 #include "pair_file.hpp"
 #include "pair_stream.hpp"
-#include "read_once.hpp"
 #include "reader_results.hpp"
 #include "repeated.hpp"
 
@@ -202,28 +202,7 @@ TEST(long_values, in_error_are_quoted_by_their_first_forty_bytes) {
 // wherever the run lies: at the start of the file, after a line whose blank tail was skipped,
 // or near the buffer's end, so that the run goes on in a short last window.
 
-using test::model_reader;
-using test::read_once;
-using test::read_record;
-using test::stream_reader;
-
-// Both reads of a run over `text` in reads of `chunk` bytes, by the reader and by its model.
-testing::AssertionResult reads_as_the_model_does(const std::string& text, std::size_t chunk) {
-    pair_file file(text, {.chunk = chunk});
-    stream_reader reader(*file.stream);
-    model_reader model(text);
-    for (int read = 1; read <= 2; ++read) {
-        const read_record real = read_once(reader);
-        const read_record modelled = read_once(model);
-        if (!test::agrees_with_model(real, modelled)) {
-            return testing::AssertionFailure()
-                   << "read " << read << ": " << testing::PrintToString(real) << "; the model "
-                   << testing::PrintToString(modelled) << " (reads of " << chunk << ")";
-        }
-        if (real.result.failure != read_failure::none) break;
-    }
-    return testing::AssertionSuccess();
-}
+using test::reads_as_the_model_does;
 
 // Where the run lies: the lines before it, which the first read takes when there are any.
 struct run_place {
