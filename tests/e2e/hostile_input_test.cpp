@@ -133,5 +133,22 @@ INSTANTIATE_TEST_SUITE_P(
             "began on line 70002)")),
     quendral::test::row_name{});
 
+// Long runs that end where the buffered data ends, or that a line ends inside: the reader steps
+// over them a block at a time, and where a run ends decides what follows. (The reader's reads of
+// these, and of many more of their kind, are in tests/unit/piece_sequences_test.cpp.)
+INSTANTIATE_TEST_SUITE_P(
+    long_runs, hostile_run,
+    ::testing::Values(
+        bad("blank_run_to_the_end_of_a_short_last_read", "1 2\n" + std::string(65'832, ' '),
+            "quendral:22: tmpfile: end of file before the reference pair was complete (the read "
+            "began on line 2)"),
+        bad("lone_cr_after_a_blank_block_where_the_buffered_data_ends",
+            "1 2\n" + repeated("\r\n", 32'767) + "  " + repeated("\r\n", 127) + "\r",
+            R"(quendral:22: tmpfile:32896:1: not a number: "\x0d")"),
+        good("value_ending_its_line_inside_a_long_blank_run",
+             std::string(16, '\n') + "7\n" + std::string(127, '\n') + "1 2\n3 4\n",
+             "   -0.133333E+03    0.750000E+02")),
+    quendral::test::row_name{});
+
 }  // namespace
 }  // namespace quendral::e2e
