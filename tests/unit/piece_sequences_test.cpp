@@ -2,12 +2,13 @@
 //
 // The faults that tables and fuzzing miss come from a few long runs meeting at an exact
 // boundary: a run that ends where a read(2) ends, a CR whose next byte is past the buffered
-// data, a value that ends inside a blank run. Here a small table of pieces (the grammar's bytes
-// and long runs, long values and exponents, a filler up to the buffer's edge) is enumerated
-// into every sequence of up to `max_pieces` pieces, each read as the whole file, after a first
-// read and before two more pairs, and served whole and in small reads: both reads of the run
-// must agree with the model's, their results and where they leave the stream. Beside them, the
-// boundary cases that were found by breaking the code are rows with their outcomes stated.
+// data, a value that ends inside a blank run. Here a small table of pieces (the grammar's bytes,
+// long runs, long values and exponents, fillers up to the buffer's edge) is enumerated into
+// every sequence of up to three pieces, and its long pieces into every sequence of up to four.
+// Each file is read as the whole file, after a first read and before two more pairs, served
+// whole and in small reads: both reads of the run must agree with the model's, in their results
+// and in where they leave the stream. Beside them, the boundary cases that were found by
+// breaking the code on purpose are rows with their outcomes stated.
 //
 // Everything here runs once for each block scanner in `scanner_variants()`.
 
@@ -21,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "list_reader.hpp"
@@ -47,6 +49,8 @@ struct scanner_variant {
     void (*select)();  // makes the reader use this scanner from now on
 };
 
+void PrintTo(const scanner_variant& v, std::ostream* out) { *out << v.name; }
+
 std::vector<scanner_variant> scanner_variants() {
     return {{"built_in_scanner", [] {}}};
 }
@@ -59,7 +63,7 @@ std::vector<scanner_variant> scanner_variants() {
 struct piece {
     std::string name;
     std::string bytes;
-    bool long_family = false;  // among the pieces that meet in sequences of four
+    bool long_piece = false;  // among the pieces that meet in sequences of four
     bool filler = false;
     std::size_t short_of_edge = 0;
 };
@@ -118,7 +122,7 @@ const std::vector<piece>& pieces() {
 using sequence = std::vector<std::size_t>;  // indices into pieces()
 
 // The sequences of 1 to `max_length` pieces drawn from `members`.
-struct family {
+struct sequence_family {
     sequence members;
     std::size_t max_length;
 };
@@ -126,31 +130,36 @@ struct family {
 // How long the sequences are: every piece in sequences of up to three, and the long pieces
 // (runs, long values, exponents and the bytes that end them) in sequences of up to four, which
 // in all three frames and every read size take about a minute in an optimised build. The
-// sanitizers and an unoptimised build run many times slower, and take sequences a piece
-// shorter.
+// sanitizers and an unoptimised build run many times slower and take sequences a piece shorter;
+// under an emulator, where the cross builds run their tests, the long pieces do.
 #if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
-constexpr std::size_t shorter_in_a_slow_build = 1;
+constexpr bool slow_build = true;
 #else
-constexpr std::size_t shorter_in_a_slow_build = 0;
+constexpr bool slow_build = false;
+#endif
+#ifdef QUENDRAL_TESTS_UNDER_EMULATION
+constexpr bool under_emulation = true;
+#else
+constexpr bool under_emulation = false;
 #endif
 
-family every_piece() {
-    family f{{}, 3 - shorter_in_a_slow_build};
+sequence_family every_piece() {
+    sequence_family f{{}, slow_build ? 2U : 3U};
     for (std::size_t index = 0; index < pieces().size(); ++index) f.members.push_back(index);
     return f;
 }
 
-family long_pieces() {
-    family f{{}, 4 - shorter_in_a_slow_build};
+sequence_family long_pieces() {
+    sequence_family f{{}, slow_build || under_emulation ? 3U : 4U};
     for (std::size_t index = 0; index < pieces().size(); ++index) {
-        if (pieces()[index].long_family) f.members.push_back(index);
+        if (pieces()[index].long_piece) f.members.push_back(index);
     }
     return f;
 }
 
 // Calls `use` with every sequence of `f`.
 template <class Use>
-void for_each_sequence(const family& f, Use use) {
+void for_each_sequence(const sequence_family& f, Use use) {
     for (std::size_t length = 1; length <= f.max_length; ++length) {
         sequence at(length, 0);  // indices into f.members
         sequence s(length, f.members[0]);
@@ -179,17 +188,22 @@ std::string names_of(const sequence& s) {
 
 // What stands around a sequence in its file.
 struct frame {
+    const char* name;
     std::string before;
     std::string after;
 };
 
-// The whole file; the reads of a run begin with its first byte.
-const frame whole_file{"", ""};
-// The second read of a run meets the sequence, in a buffer that the first read has begun.
-const frame after_a_first_read{"1 2\n", ""};
-// Values after the sequence fill what it leaves unfilled, so that more reads succeed and the
-// position where each leaves the stream is held to the model's.
-const frame before_two_pairs{"", " 3 4\n5 6\n"};
+void PrintTo(const frame& f, std::ostream* out) { *out << f.name; }
+
+const frame frames[] = {
+    // The reads of a run begin with the sequence's first byte.
+    {"as_the_whole_file", "", ""},
+    // The second read of a run meets the sequence, in a buffer that the first read has begun.
+    {"after_a_first_read", "1 2\n", ""},
+    // Values after the sequence fill what it leaves unfilled, so that more reads succeed and
+    // the position where each leaves the stream is held to the model's.
+    {"before_two_pairs", "", " 3 4\n5 6\n"},
+};
 
 std::string file_of(const sequence& s, const frame& f) {
     std::string text = f.before;
@@ -213,66 +227,56 @@ std::vector<std::size_t> chunks_for(const std::string& text) {
     return {serving::whole, 7, 1};
 }
 
-class piece_sequences : public testing::TestWithParam<scanner_variant> {
-protected:
-    void SetUp() override { GetParam().select(); }
-
-    // Every sequence of `fam` in `f`: both reads of each file, in each read size, agree with the
-    // model's.
-    static void expect_read_as_the_model_does(const family& fam, const frame& f) {
-        constexpr std::size_t reported = 10;  // the rest are only counted
-        std::size_t files = 0;
-        std::size_t disagreeing = 0;
-        for_each_sequence(fam, [&](const sequence& s) {
-            const std::string text = file_of(s, f);
-            test::model_reader model(text);
-            const test::run_reads modelled = test::read_run(model);
-            ++files;
-            for (const std::size_t chunk : chunks_for(text)) {
-                const testing::AssertionResult agrees =
-                    test::agrees_with_model_run(text, modelled, chunk);
-                if (agrees) continue;
-                if (++disagreeing <= reported) {
-                    ADD_FAILURE() << names_of(s) << ": " << agrees.message();
-                }
-                break;
-            }
-        });
-        EXPECT_EQ(disagreeing, 0U) << "files that the reader reads otherwise than its model, of "
-                                   << files << " (the first " << reported << " shown)";
-    }
+// A family as the tests name it; each is read in every frame, with every scanner.
+struct named_family {
+    const char* name;
+    sequence_family (*sequences)();
 };
 
-TEST_P(piece_sequences, of_every_piece_as_the_whole_file) {
-    expect_read_as_the_model_does(every_piece(), whole_file);
+void PrintTo(const named_family& fam, std::ostream* out) { *out << fam.name; }
+
+const named_family named_families[] = {{"every_piece", every_piece}, {"long_pieces", long_pieces}};
+
+using sequence_case = std::tuple<named_family, frame, scanner_variant>;
+
+class piece_sequences : public testing::TestWithParam<sequence_case> {
+protected:
+    void SetUp() override { std::get<2>(GetParam()).select(); }
+};
+
+// Both reads of each file, in each read size, agree with the model's.
+TEST_P(piece_sequences, read_as_the_model_does) {
+    const auto& [fam, f, variant] = GetParam();
+    constexpr std::size_t reported = 10;  // the rest are only counted
+    std::size_t files = 0;
+    std::size_t disagreeing = 0;
+    for_each_sequence(fam.sequences(), [&](const sequence& s) {
+        const std::string text = file_of(s, f);
+        test::model_reader model(text);
+        const test::run_reads modelled = test::read_run(model);
+        ++files;
+        for (const std::size_t chunk : chunks_for(text)) {
+            const testing::AssertionResult agrees =
+                test::agrees_with_model_run(text, modelled, chunk);
+            if (agrees) continue;
+            if (++disagreeing <= reported) ADD_FAILURE() << names_of(s) << ": " << agrees.message();
+            break;
+        }
+    });
+    EXPECT_EQ(disagreeing, 0U) << "files that the reader reads otherwise than its model, of "
+                               << files << " (the first " << reported << " shown)";
 }
 
-TEST_P(piece_sequences, of_every_piece_after_a_first_read) {
-    expect_read_as_the_model_does(every_piece(), after_a_first_read);
+std::string sequence_case_name(const testing::TestParamInfo<sequence_case>& info) {
+    const auto& [fam, f, variant] = info.param;
+    return std::string(fam.name) + "_" + f.name + "_" + variant.name;
 }
 
-TEST_P(piece_sequences, of_every_piece_before_two_pairs) {
-    expect_read_as_the_model_does(every_piece(), before_two_pairs);
-}
-
-TEST_P(piece_sequences, of_long_pieces_as_the_whole_file) {
-    expect_read_as_the_model_does(long_pieces(), whole_file);
-}
-
-TEST_P(piece_sequences, of_long_pieces_after_a_first_read) {
-    expect_read_as_the_model_does(long_pieces(), after_a_first_read);
-}
-
-TEST_P(piece_sequences, of_long_pieces_before_two_pairs) {
-    expect_read_as_the_model_does(long_pieces(), before_two_pairs);
-}
-
-std::string variant_name(const testing::TestParamInfo<scanner_variant>& info) {
-    return info.param.name;
-}
-
-INSTANTIATE_TEST_SUITE_P(scanners, piece_sequences, testing::ValuesIn(scanner_variants()),
-                         variant_name);
+INSTANTIATE_TEST_SUITE_P(every_file, piece_sequences,
+                         testing::Combine(testing::ValuesIn(named_families),
+                                          testing::ValuesIn(frames),
+                                          testing::ValuesIn(scanner_variants())),
+                         sequence_case_name);
 
 // ---- Boundary cases found by breaking the code on purpose, each with its outcome stated: a
 // first read that succeeds, and what the second read gives. Each is read in every read size,
