@@ -246,7 +246,8 @@ protected:
 
 // Both reads of each file, in each read size, agree with the model's.
 TEST_P(piece_sequences, read_as_the_model_does) {
-    const auto& [fam, f, variant] = GetParam();
+    const named_family& fam = std::get<0>(GetParam());
+    const frame& f = std::get<1>(GetParam());
     constexpr std::size_t reported = 10;  // the rest are only counted
     std::size_t files = 0;
     std::size_t disagreeing = 0;
