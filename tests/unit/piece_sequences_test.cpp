@@ -326,7 +326,8 @@ const stated_case stated_cases[] = {
      "1 2\n" + repeated("\r\n", 32'767) + "  " + repeated("\r\n", 127) + "\r",
      {1, 2},
      not_a_number(2, {32'896, 1}, "\r")},
-    // The 7's line ends in a run of 128 newlines, which the block scanner takes.
+    // The 7 stands where the newlines before it have gone on for 16 bytes, so that the block
+    // scanner looks at a block that starts on it; its line ends in a run of 128 newlines.
     {"value_ending_its_line_inside_a_long_blank_run",
      std::string(16, '\n') + "7\n" + std::string(127, '\n') + "1 2\n3 4\n",
      {7, 1},
