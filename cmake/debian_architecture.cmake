@@ -14,7 +14,8 @@ endfunction()
 
 # The Debian architecture of a GNU triplet on Linux, or "" for one Debian has no name for.
 # As dpkg's cputable and tupletable pair them: the processor names one, and for 32-bit ARM the
-# ABI tells the hard-float armhf from the soft-float armel; x86_64 with the x32 ABI is x32.
+# ABI tells the hard-float armhf from the soft-float armel; x86_64 with the x32 ABI is x32, and
+# mips64el is the 64-bit ABI's alone.
 function(quendral_debian_architecture result triplet)
   set(architecture "")
   if(triplet MATCHES "^([^-]+)-([^-]+-)?linux-(gnu[a-z0-9]*)$")
@@ -44,6 +45,8 @@ function(quendral_debian_architecture result triplet)
       set(architecture ${cpu})
     elseif(cpu STREQUAL "loongarch64")
       set(architecture loong64)
+    elseif(cpu STREQUAL "mips64el" AND abi STREQUAL "gnuabi64")
+      set(architecture mips64el)
     endif()
   endif()
   set(${result} "${architecture}" PARENT_SCOPE)
