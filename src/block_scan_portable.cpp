@@ -1,0 +1,89 @@
+// The block scanner in 16-byte vectors of the GCC and clang vector extensions, four to a block:
+// whatever the target has (NEON, VSX, SSE2) or word-wide integer code. It is the one variant on
+// every target but x86-64, and is built there too, so that the tests run it natively.
+
+#include <cstring>
+
+#include "block_loops.hpp"
+
+namespace quendral::byte_scan {
+namespace {
+
+using lane = unsigned char __attribute__((vector_size(16)));
+
+template <class Comparison>
+lane as_lane(Comparison matched) {
+    lane v;
+    std::memcpy(&v, &matched, sizeof v);
+    return v;
+}
+
+bool any_set(lane v) {
+    std::uint64_t half[2];
+    std::memcpy(half, &v, sizeof half);
+    return (half[0] | half[1]) != 0;
+}
+
+// The bytes of a comparison (all ones where it matched) as bits in memory order. Each byte of
+// a half gets its own bit, so the sum of a half's bytes is their union, and one multiply sums
+// them into its top byte, whatever the byte order of the target.
+std::uint64_t bits_of(lane matched) {
+    constexpr lane weights = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+    constexpr std::uint64_t sum_into_top = 0x0101'0101'0101'0101;
+    const lane weighted = matched & weights;
+    std::uint64_t half[2];
+    std::memcpy(half, &weighted, sizeof half);
+    return (half[0] * sum_into_top) >> 56 | ((half[1] * sum_into_top) >> 56) << 8;
+}
+
+struct portable_classes {
+    struct quarters {
+        lane v[4];
+    };
+
+    static quarters load(const char* p) {
+        quarters q;
+        std::memcpy(q.v, p, sizeof q.v);
+        return q;
+    }
+
+    // Most blocks of a long run match nowhere: one test of them all spares the multiplies.
+    template <class Test>
+    static std::uint64_t mask(const quarters& q, Test test) {
+        lane matched[4];
+        lane any{};
+        for (int k = 0; k < 4; ++k) {
+            matched[k] = as_lane(test(q.v[k]));
+            any |= matched[k];
+        }
+        if (!any_set(any)) return 0;
+        std::uint64_t bits = 0;
+        for (int k = 0; k < 4; ++k) bits |= bits_of(matched[k]) << (16 * k);
+        return bits;
+    }
+
+    static std::uint64_t newline(const char* p) {
+        return mask(load(p), [](lane v) { return v == '\n'; });
+    }
+    static std::uint64_t other_than_zero(const char* p) {
+        return mask(load(p), [](lane v) { return v != '0'; });
+    }
+    static std::uint64_t other_than_digit(const char* p) {
+        return mask(load(p), [](lane v) { return static_cast<lane>(v - '0') > 9; });
+    }
+    static blank_masks blanks(const char* p) {
+        const quarters q = load(p);
+        return {
+            mask(q, [](lane v) { return (v != ' ') & (v != '\t') & (v != '\n') & (v != '\r'); }),
+            mask(q, [](lane v) { return v == '\n'; }), mask(q, [](lane v) { return v == '\r'; })};
+    }
+};
+
+}  // namespace
+
+template <>
+loop_set loops_for<variant::portable>() {
+    return block_loops<portable_classes>::set();
+}
+
+}  // namespace quendral::byte_scan

@@ -1,0 +1,71 @@
+// The block scanner in 16-byte SSE2 vectors, which every x86-64 has: four to a block.
+
+#if defined(__x86_64__)
+
+#include <emmintrin.h>
+
+#include "block_loops.hpp"
+
+namespace quendral::byte_scan {
+namespace {
+
+struct sse2_classes {
+    struct quarters {
+        __m128i v[4];
+    };
+
+    static quarters load(const char* p) {
+        quarters q{};
+        for (int k = 0; k < 4; ++k) {
+            q.v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        }
+        return q;
+    }
+
+    template <class Test>
+    static std::uint64_t mask(const quarters& q, Test test) {
+        std::uint64_t bits = 0;
+        for (int k = 0; k < 4; ++k) {
+            bits |=
+                static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(test(q.v[k]))))
+                << (16 * k);
+        }
+        return bits;
+    }
+
+    static __m128i is(__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); }
+
+    static std::uint64_t newline(const char* p) {
+        return mask(load(p), [](__m128i v) { return is(v, '\n'); });
+    }
+    static std::uint64_t other_than_zero(const char* p) {
+        return ~mask(load(p), [](__m128i v) { return is(v, '0'); });
+    }
+    static std::uint64_t other_than_digit(const char* p) {
+        // A digit less '0' is at most 9: subtracting 9 with saturation leaves zero.
+        return ~mask(load(p), [](__m128i v) {
+            const __m128i above_nine =
+                _mm_subs_epu8(_mm_sub_epi8(v, _mm_set1_epi8('0')), _mm_set1_epi8(9));
+            return _mm_cmpeq_epi8(above_nine, _mm_setzero_si128());
+        });
+    }
+    static blank_masks blanks(const char* p) {
+        const quarters q = load(p);
+        const std::uint64_t newline = mask(q, [](__m128i v) { return is(v, '\n'); });
+        const std::uint64_t cr = mask(q, [](__m128i v) { return is(v, '\r'); });
+        const std::uint64_t blank =
+            mask(q, [](__m128i v) { return _mm_or_si128(is(v, ' '), is(v, '\t')); });
+        return {~(blank | newline | cr), newline, cr};
+    }
+};
+
+}  // namespace
+
+template <>
+loop_set loops_for<variant::sse2>() {
+    return block_loops<sse2_classes>::set();
+}
+
+}  // namespace quendral::byte_scan
+
+#endif
