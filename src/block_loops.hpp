@@ -55,11 +55,21 @@ struct blank_masks {
     std::uint64_t cr;       // '\r'
 };
 
+// What a variant's plain_step() tells of two blocks.
+struct plain_newlines {
+    bool plain;            // both hold only spaces, tabs and newlines
+    std::uint64_t count;   // the newlines in them, where they are plain
+    bool leading_newline;  // the first byte is a newline, where they are plain
+};
+
 // The loops over a variant's byte classes. `Classes` has, for a block at `p`:
-//   newline(p), other_than_zero(p), other_than_digit(p): masks; blanks(p): blank_masks.
+//   newline(p), other_than_zero(p), other_than_digit(p): masks; blanks(p): blank_masks;
+// and for a step of two blocks, plain_step(p): plain_newlines.
 template <class Classes>
 struct block_loops {
-    static int first(std::uint64_t mask) { return __builtin_ctzll(mask); }
+    static std::size_t first(std::uint64_t mask) {
+        return static_cast<std::size_t>(__builtin_ctzll(mask));
+    }
     static std::uint64_t ones(std::uint64_t mask) {
 #if (defined(__x86_64__) || defined(__i386__)) && !defined(__POPCNT__)
         // Without the instruction the builtin is a call into the compiler's library.
@@ -75,15 +85,25 @@ struct block_loops {
     static std::size_t past_last(std::uint64_t mask) {
         return block - static_cast<std::size_t>(__builtin_clzll(mask));
     }
+    // The mask of the first `n` bytes of a block.
+    static std::uint64_t first_bytes(std::size_t n) {
+        return n >= block ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+    }
 
+    // Two blocks a step, so that the test that ends the loop waits on both at once.
     template <class Mask>
     static std::size_t before(const char* bytes, std::size_t size, Mask mask) {
         std::size_t at = 0;
-        for (; size - at >= block; at += block) {
+        for (; size - at >= 2 * block; at += 2 * block) {
             const std::uint64_t stops = mask(bytes + at);
-            if (stops != 0) return at + static_cast<std::size_t>(first(stops));
+            const std::uint64_t later_stops = mask(bytes + at + block);
+            if ((stops | later_stops) != 0) {
+                return stops != 0 ? at + first(stops) : at + block + first(later_stops);
+            }
         }
-        return at;
+        if (size - at < block) return at;
+        const std::uint64_t stops = mask(bytes + at);
+        return stops != 0 ? at + first(stops) : at + block;
     }
 
     static std::size_t before_newline(const char* bytes, std::size_t size) {
@@ -96,38 +116,103 @@ struct block_loops {
         return before(bytes, size, [](const char* p) { return Classes::other_than_digit(p); });
     }
 
-    static void count_newlines(blank_run& run, std::size_t at, std::uint64_t newlines) {
-        if (newlines == 0) return;
-        run.newlines += ones(newlines);
-        run.after_newline = at + past_last(newlines);
+    // A blank run in progress: its newlines so far, and the step of blocks that holds the last
+    // of them, whose place is worked out once, as the run ends. Which step that is is a choice
+    // without a branch: whether a step holds a newline is often as likely as not.
+    struct blank_scan {
+        std::uint64_t newlines = 0;
+        std::size_t last_newline_step = 0;  // where newlines != 0
+        std::uint64_t waiting_cr = 0;       // 1 when the last byte taken is a carriage return
+
+        void count(std::size_t at, std::uint64_t found) {
+            newlines += found;
+            last_newline_step = found != 0 ? at : last_newline_step;
+        }
+    };
+
+    // The run of `length` bytes: the index just past its last newline, which lies in the one or
+    // two whole blocks at the step noted, is found in their newline masks, made again for this.
+    static blank_run ended(const char* bytes, std::size_t size, const blank_scan& scan,
+                           std::size_t length) {
+        blank_run run{length, scan.newlines, 0};
+        if (scan.newlines == 0) return run;
+        const std::size_t step = scan.last_newline_step;
+        const std::size_t later = step + block;
+        if (later + block <= size && later < length) {
+            const std::uint64_t newlines =
+                Classes::newline(bytes + later) & first_bytes(length - later);
+            if (newlines != 0) {
+                run.after_newline = later + past_last(newlines);
+                return run;
+            }
+        }
+        run.after_newline =
+            step + past_last(Classes::newline(bytes + step) & first_bytes(length - step));
+        return run;
     }
 
-    // A carriage return is a line end only with a newline right after it: in the block, that
-    // newline's bit one place up; the last byte's carriage return waits for the next block.
-    static blank_run blanks(const char* bytes, std::size_t size) {
+    // The bytes of a block that end a run. A carriage return is a line end only with a newline
+    // right after it: in the block, that newline's bit one place up; the last byte's carriage
+    // return waits for the next block, and one waiting from the block before needs bit 0.
+    static std::uint64_t stops_in(const blank_masks& m) {
         constexpr std::uint64_t last_byte = std::uint64_t{1} << (block - 1);
-        blank_run run{0, 0, 0};
-        std::uint64_t waiting_cr = 0;  // 1 when the last byte taken is a carriage return
+        return m.other | (m.cr & ~(m.newline >> 1) & ~last_byte);
+    }
+
+    // Takes the block at `at`, or the part of it before the run ends; where it ends, false,
+    // with the run's length in `length`.
+    static bool take(blank_scan& scan, std::size_t at, const blank_masks& m, std::size_t& length) {
+        if ((scan.waiting_cr & ~m.newline) != 0) {
+            length = at - 1;  // that carriage return ends the run
+            return false;
+        }
+        const std::uint64_t stops = stops_in(m);
+        if (stops != 0) {
+            const std::size_t stop = first(stops);
+            scan.count(at, ones(m.newline & first_bytes(stop)));
+            length = at + stop;
+            return false;
+        }
+        scan.count(at, ones(m.newline));
+        scan.waiting_cr = m.cr >> (block - 1);
+        return true;
+    }
+
+    // Two blocks a step while nothing in them ends the run; the step that holds the end goes
+    // block by block, on the masks it already has. Most steps of most runs hold no carriage
+    // return, and those are told by one test of both blocks, which counts their newlines too,
+    // before any mask is made.
+    static blank_run blanks(const char* bytes, std::size_t size) {
+        blank_scan scan;
         std::size_t at = 0;
-        for (; size - at >= block; at += block) {
+        for (; size - at >= 2 * block; at += 2 * block) {
+            const plain_newlines plain = Classes::plain_step(bytes + at);
+            if (plain.plain && (scan.waiting_cr == 0 || plain.leading_newline)) {
+                scan.count(at, plain.count);
+                scan.waiting_cr = 0;
+                continue;
+            }
             const blank_masks m = Classes::blanks(bytes + at);
-            if ((waiting_cr & ~m.newline) != 0) {
-                run.length = at - 1;  // that carriage return ends the run
-                return run;
+            const blank_masks later = Classes::blanks(bytes + at + block);
+            const std::uint64_t ends = (scan.waiting_cr & ~m.newline) | stops_in(m) |
+                                       ((m.cr >> (block - 1)) & ~later.newline) | stops_in(later);
+            if (ends != 0) {
+                std::size_t length = 0;
+                if (take(scan, at, m, length)) take(scan, at + block, later, length);
+                return ended(bytes, size, scan, length);
             }
-            const std::uint64_t stops = m.other | (m.cr & ~(m.newline >> 1) & ~last_byte);
-            if (stops != 0) {
-                const int stop = first(stops);
-                count_newlines(run, at, m.newline & ((std::uint64_t{1} << stop) - 1));
-                run.length = at + static_cast<std::size_t>(stop);
-                return run;
+            scan.count(at, ones(m.newline) + ones(later.newline));
+            scan.waiting_cr = later.cr >> (block - 1);
+        }
+        if (size - at >= block) {
+            std::size_t length = 0;
+            if (!take(scan, at, Classes::blanks(bytes + at), length)) {
+                return ended(bytes, size, scan, length);
             }
-            count_newlines(run, at, m.newline);
-            waiting_cr = m.cr >> (block - 1);
+            at += block;
         }
         const bool newline_next = at < size && bytes[at] == '\n';
-        run.length = waiting_cr != 0 && !newline_next ? at - 1 : at;
-        return run;
+        return ended(bytes, size, scan, scan.waiting_cr != 0 && !newline_next ? at - 1 : at);
     }
 
     static loop_set set() {

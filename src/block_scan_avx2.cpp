@@ -10,6 +10,20 @@
 namespace quendral::byte_scan {
 namespace {
 
+// Space, tab, newline and carriage return differ in their low four bits (0, 9, 10 and 13): a
+// byte is one of them where this table, looked up by those bits, gives the byte back. The
+// other entries hold bytes whose low bits differ from their place, and a byte of 128 or more
+// looks up 0. Without the carriage return, the table tells spaces, tabs and newlines.
+constexpr char blank_table[16] = {' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', 0, 0, '\r', 0, 0};
+constexpr char plain_table[16] = {' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', 0, 0, 0, 0, 0};
+
+// All ones in each byte of `v` that `table` gives back.
+__m256i inside(__m256i v, const char (&table)[16]) {
+    const __m256i by_low_bits =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table)));
+    return _mm256_cmpeq_epi8(_mm256_shuffle_epi8(by_low_bits, v), v);
+}
+
 struct avx2_classes {
     struct halves {
         __m256i low, high;
@@ -46,11 +60,22 @@ struct avx2_classes {
     }
     static blank_masks blanks(const char* p) {
         const halves h = load(p);
-        const std::uint64_t newline = mask(h, [](__m256i v) { return is(v, '\n'); });
-        const std::uint64_t cr = mask(h, [](__m256i v) { return is(v, '\r'); });
-        const std::uint64_t blank =
-            mask(h, [](__m256i v) { return _mm256_or_si256(is(v, ' '), is(v, '\t')); });
-        return {~(blank | newline | cr), newline, cr};
+        return {~mask(h, [](__m256i v) { return inside(v, blank_table); }),
+                mask(h, [](__m256i v) { return is(v, '\n'); }),
+                mask(h, [](__m256i v) { return is(v, '\r'); })};
+    }
+    static plain_newlines plain_step(const char* p) {
+        const halves first = load(p);
+        const halves second = load(p + 64);
+        const auto newline = [](__m256i v) { return is(v, '\n'); };
+        const std::uint64_t newlines = mask(first, newline);
+        const __m256i plain = _mm256_and_si256(
+            _mm256_and_si256(inside(first.low, plain_table), inside(first.high, plain_table)),
+            _mm256_and_si256(inside(second.low, plain_table), inside(second.high, plain_table)));
+        return {_mm256_movemask_epi8(plain) == -1,
+                static_cast<std::uint64_t>(__builtin_popcountll(newlines) +
+                                           __builtin_popcountll(mask(second, newline))),
+                (newlines & 1) != 0};
     }
 };
 

@@ -18,22 +18,36 @@ lane as_lane(Comparison matched) {
     return v;
 }
 
+lane load_lane(const char* p) {
+    lane v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
 bool any_set(lane v) {
     std::uint64_t half[2];
     std::memcpy(half, &v, sizeof half);
     return (half[0] | half[1]) != 0;
 }
 
+constexpr std::uint64_t sum_into_top = 0x0101'0101'0101'0101;
+
 // The bytes of a comparison (all ones where it matched) as bits in memory order. Each byte of
 // a half gets its own bit, so the sum of a half's bytes is their union, and one multiply sums
 // them into its top byte, whatever the byte order of the target.
 std::uint64_t bits_of(lane matched) {
     constexpr lane weights = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
-    constexpr std::uint64_t sum_into_top = 0x0101'0101'0101'0101;
     const lane weighted = matched & weights;
     std::uint64_t half[2];
     std::memcpy(half, &weighted, sizeof half);
     return (half[0] * sum_into_top) >> 56 | ((half[1] * sum_into_top) >> 56) << 8;
+}
+
+// The sum of the bytes of `counts`, each at most 15.
+std::uint64_t sum_of_bytes(lane counts) {
+    std::uint64_t half[2];
+    std::memcpy(half, &counts, sizeof half);
+    return ((half[0] + half[1]) * sum_into_top) >> 56;
 }
 
 struct portable_classes {
@@ -43,7 +57,7 @@ struct portable_classes {
 
     static quarters load(const char* p) {
         quarters q;
-        std::memcpy(q.v, p, sizeof q.v);
+        for (int k = 0; k < 4; ++k) q.v[k] = load_lane(p + 16 * k);
         return q;
     }
 
@@ -76,6 +90,20 @@ struct portable_classes {
         return {
             mask(q, [](lane v) { return (v != ' ') & (v != '\t') & (v != '\n') & (v != '\r'); }),
             mask(q, [](lane v) { return v == '\n'; }), mask(q, [](lane v) { return v == '\r'; })};
+    }
+    // The newlines counted in byte counters and summed by one multiply: no mask to make.
+    static plain_newlines plain_step(const char* p) {
+        lane odd{};
+        lane counts{};
+        unsigned char leading = 0;
+        for (int k = 0; k < 8; ++k) {
+            const lane v = load_lane(p + 16 * k);
+            const lane newline = as_lane(v == '\n');
+            if (k == 0) leading = newline[0];
+            odd |= as_lane((v != ' ') & (v != '\t')) & ~newline;
+            counts -= newline;
+        }
+        return {!any_set(odd), sum_of_bytes(counts), leading != 0};
     }
 };
 

@@ -14,11 +14,13 @@ struct sse2_classes {
         __m128i v[4];
     };
 
+    static __m128i load_lane(const char* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    }
+
     static quarters load(const char* p) {
         quarters q{};
-        for (int k = 0; k < 4; ++k) {
-            q.v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-        }
+        for (int k = 0; k < 4; ++k) q.v[k] = load_lane(p + 16 * k);
         return q;
     }
 
@@ -26,9 +28,8 @@ struct sse2_classes {
     static std::uint64_t mask(const quarters& q, Test test) {
         std::uint64_t bits = 0;
         for (int k = 0; k < 4; ++k) {
-            bits |=
-                static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(test(q.v[k]))))
-                << (16 * k);
+            const auto lane_bits = static_cast<unsigned>(_mm_movemask_epi8(test(q.v[k])));
+            bits |= static_cast<std::uint64_t>(lane_bits) << (16 * k);
         }
         return bits;
     }
@@ -56,6 +57,24 @@ struct sse2_classes {
         const std::uint64_t blank =
             mask(q, [](__m128i v) { return _mm_or_si128(is(v, ' '), is(v, '\t')); });
         return {~(blank | newline | cr), newline, cr};
+    }
+    // The newlines counted in byte counters and summed by one psadbw: no mask to make.
+    static plain_newlines plain_step(const char* p) {
+        __m128i plain = _mm_set1_epi8(-1);
+        __m128i counts = _mm_setzero_si128();
+        int leading = 0;
+        for (int k = 0; k < 8; ++k) {
+            const __m128i v = load_lane(p + 16 * k);
+            const __m128i newline = is(v, '\n');
+            if (k == 0) leading = _mm_cvtsi128_si32(newline);
+            plain =
+                _mm_and_si128(plain, _mm_or_si128(_mm_or_si128(is(v, ' '), is(v, '\t')), newline));
+            counts = _mm_sub_epi8(counts, newline);
+        }
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        const auto count = static_cast<std::uint64_t>(
+            _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+        return {_mm_movemask_epi8(plain) == 0xffff, count, (leading & 1) != 0};
     }
 };
 
