@@ -295,6 +295,25 @@ TEST(block_scanner, stops_at_a_byte_anywhere_in_its_first_two_blocks) {
     });
 }
 
+TEST(block_scanner, stops_at_a_lone_carriage_return_before_blocks_of_plain_blanks) {
+    // The carriage return at the end of a block waits for the next block's first byte, which
+    // here starts a stretch of spaces and newlines that no other test of the step would stop.
+    const std::string plain = repeated_to_size("  \n", 3 * byte_scan::block);
+    test::for_each_variant([&](byte_scan::variant v) {
+        for (const run_place& place : run_places()) {
+            for (std::size_t at = short_run; at < short_run + 4 * byte_scan::block; ++at) {
+                const std::string text =
+                    place.before + std::string(at, ' ') + "\r" + plain + "x 9\n8 7\n";
+                for (const std::size_t chunk : chunks_for(place)) {
+                    EXPECT_TRUE(reads_as_the_model_does(text, {.chunk = chunk}))
+                        << byte_scan::variant_name(v) << ", " << place.name << ", after " << at
+                        << " bytes";
+                }
+            }
+        }
+    });
+}
+
 TEST(block_scanner, counts_lines_to_the_last_newline_at_any_offset_of_a_block) {
     test::for_each_variant([&](byte_scan::variant v) {
         SCOPED_TRACE(std::string(byte_scan::variant_name(v)));
