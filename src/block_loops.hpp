@@ -57,14 +57,18 @@ struct blank_masks {
 
 // What a variant's plain_step() tells of two blocks.
 struct plain_newlines {
-    bool plain;            // both hold only spaces, tabs and newlines
-    std::uint64_t count;   // the newlines in them, where they are plain
-    bool leading_newline;  // the first byte is a newline, where they are plain
+    bool plain;                // both hold only spaces, tabs and newlines (and for
+                               // plain_crlf_step(), carriage returns directly before a newline)
+    std::uint64_t count;       // the newlines in them, where they are plain
+    bool leading_newline;      // the first byte is a newline, where they are plain
+    bool trailing_cr = false;  // the last byte is a carriage return, which waits for the next
 };
 
 // The loops over a variant's byte classes. `Classes` has, for a block at `p`:
 //   newline(p), other_than_zero(p), other_than_digit(p): masks; blanks(p): blank_masks;
-// and for a step of two blocks, plain_step(p): plain_newlines.
+// and for a step of two blocks, plain_step(p): plain_newlines. A variant whose masks cost more
+// than its vectors also has plain_crlf_step(p), the same with carriage returns before newlines,
+// which the loop takes from the first step that has one.
 template <class Classes>
 struct block_loops {
     static std::size_t first(std::uint64_t mask) {
@@ -178,24 +182,33 @@ struct block_loops {
         return true;
     }
 
+    static plain_newlines plain_step(const char* p, bool crlf) {
+        if constexpr (requires { Classes::plain_crlf_step(p); }) {
+            if (crlf) return Classes::plain_crlf_step(p);
+        }
+        return Classes::plain_step(p);
+    }
+
     // Two blocks a step while nothing in them ends the run; the step that holds the end goes
     // block by block, on the masks it already has. Most steps of most runs hold no carriage
     // return, and those are told by one test of both blocks, which counts their newlines too,
     // before any mask is made.
     static blank_run blanks(const char* bytes, std::size_t size) {
         blank_scan scan;
+        bool crlf = false;  // a carriage return has been met: its test costs more
         std::size_t at = 0;
         for (; size - at >= 2 * block; at += 2 * block) {
-            const plain_newlines plain = Classes::plain_step(bytes + at);
+            const plain_newlines plain = plain_step(bytes + at, crlf);
             if (plain.plain && (scan.waiting_cr == 0 || plain.leading_newline)) {
                 scan.count(at, plain.count);
-                scan.waiting_cr = 0;
+                scan.waiting_cr = plain.trailing_cr ? 1 : 0;
                 continue;
             }
             const blank_masks m = Classes::blanks(bytes + at);
             const blank_masks later = Classes::blanks(bytes + at + block);
             const std::uint64_t ends = (scan.waiting_cr & ~m.newline) | stops_in(m) |
                                        ((m.cr >> (block - 1)) & ~later.newline) | stops_in(later);
+            crlf = crlf || (m.cr | later.cr) != 0;
             if (ends != 0) {
                 std::size_t length = 0;
                 if (take(scan, at, m, length)) take(scan, at + block, later, length);

@@ -105,6 +105,27 @@ struct portable_classes {
         }
         return {!any_set(odd), sum_of_bytes(counts), leading != 0};
     }
+    // A carriage return passes where the newline vector one byte on has it: that vector is
+    // made of this one and the next, already in registers; the step's last byte waits.
+    static plain_newlines plain_crlf_step(const char* p) {
+        lane v[8];
+        lane newline[9];
+        for (int k = 0; k < 8; ++k) {
+            v[k] = load_lane(p + 16 * k);
+            newline[k] = as_lane(v[k] == '\n');
+        }
+        newline[8] = ~lane{};
+        lane odd{};
+        lane counts{};
+        for (int k = 0; k < 8; ++k) {
+            const lane newline_next = __builtin_shufflevector(
+                newline[k], newline[k + 1], 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
+            const lane crlf = as_lane(v[k] == '\r') & newline_next;
+            odd |= as_lane((v[k] != ' ') & (v[k] != '\t')) & ~newline[k] & ~crlf;
+            counts -= newline[k];
+        }
+        return {!any_set(odd), sum_of_bytes(counts), newline[0][0] != 0, v[7][15] == '\r'};
+    }
 };
 
 }  // namespace
