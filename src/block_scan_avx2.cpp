@@ -51,11 +51,12 @@ struct avx2_classes {
         return ~mask(load(p), [](__m256i v) { return is(v, '0'); });
     }
     static std::uint64_t other_than_digit(const char* p) {
-        // A digit less '0' is at most 9: subtracting 9 with saturation leaves zero.
+        // Subtracting with saturation leaves zero where a byte is at most '9', and '0' less a
+        // byte leaves zero where it is at least '0'.
         return ~mask(load(p), [](__m256i v) {
-            const __m256i above_nine =
-                _mm256_subs_epu8(_mm256_sub_epi8(v, _mm256_set1_epi8('0')), _mm256_set1_epi8(9));
-            return _mm256_cmpeq_epi8(above_nine, _mm256_setzero_si256());
+            const __m256i outside = _mm256_or_si256(_mm256_subs_epu8(v, _mm256_set1_epi8('9')),
+                                                    _mm256_subs_epu8(_mm256_set1_epi8('0'), v));
+            return _mm256_cmpeq_epi8(outside, _mm256_setzero_si256());
         });
     }
     static blank_masks blanks(const char* p) {

@@ -47,8 +47,9 @@ struct avx512bw_classes {
     static std::uint64_t newline(const char* p) { return is(load(p), '\n'); }
     static std::uint64_t other_than_zero(const char* p) { return ~is(load(p), '0'); }
     static std::uint64_t other_than_digit(const char* p) {
-        const __m512i offset = _mm512_sub_epi8(load(p), _mm512_set1_epi8('0'));
-        return _mm512_cmpge_epu8_mask(offset, _mm512_set1_epi8(10));
+        const __m512i v = load(p);
+        return _mm512_cmplt_epu8_mask(v, _mm512_set1_epi8('0')) |
+               _mm512_cmpgt_epu8_mask(v, _mm512_set1_epi8('9'));
     }
     static blank_masks blanks(const char* p) {
         const __m512i v = load(p);

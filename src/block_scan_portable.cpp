@@ -57,7 +57,7 @@ struct portable_classes {
 
     static quarters load(const char* p) {
         quarters q;
-        for (int k = 0; k < 4; ++k) q.v[k] = load_lane(p + 16 * k);
+        for (std::size_t k = 0; k < 4; ++k) q.v[k] = load_lane(p + 16 * k);
         return q;
     }
 
@@ -96,7 +96,7 @@ struct portable_classes {
         lane odd{};
         lane counts{};
         unsigned char leading = 0;
-        for (int k = 0; k < 8; ++k) {
+        for (std::size_t k = 0; k < 8; ++k) {
             const lane v = load_lane(p + 16 * k);
             const lane newline = as_lane(v == '\n');
             if (k == 0) leading = newline[0];
@@ -110,7 +110,7 @@ struct portable_classes {
     static plain_newlines plain_crlf_step(const char* p) {
         lane v[8];
         lane newline[9];
-        for (int k = 0; k < 8; ++k) {
+        for (std::size_t k = 0; k < 8; ++k) {
             v[k] = load_lane(p + 16 * k);
             newline[k] = as_lane(v[k] == '\n');
         }

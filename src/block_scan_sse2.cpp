@@ -20,7 +20,7 @@ struct sse2_classes {
 
     static quarters load(const char* p) {
         quarters q{};
-        for (int k = 0; k < 4; ++k) q.v[k] = load_lane(p + 16 * k);
+        for (std::size_t k = 0; k < 4; ++k) q.v[k] = load_lane(p + 16 * k);
         return q;
     }
 
@@ -43,11 +43,12 @@ struct sse2_classes {
         return ~mask(load(p), [](__m128i v) { return is(v, '0'); });
     }
     static std::uint64_t other_than_digit(const char* p) {
-        // A digit less '0' is at most 9: subtracting 9 with saturation leaves zero.
+        // Subtracting with saturation leaves zero where a byte is at most '9', and '0' less a
+        // byte leaves zero where it is at least '0'.
         return ~mask(load(p), [](__m128i v) {
-            const __m128i above_nine =
-                _mm_subs_epu8(_mm_sub_epi8(v, _mm_set1_epi8('0')), _mm_set1_epi8(9));
-            return _mm_cmpeq_epi8(above_nine, _mm_setzero_si128());
+            const __m128i outside = _mm_or_si128(_mm_subs_epu8(v, _mm_set1_epi8('9')),
+                                                 _mm_subs_epu8(_mm_set1_epi8('0'), v));
+            return _mm_cmpeq_epi8(outside, _mm_setzero_si128());
         });
     }
     static blank_masks blanks(const char* p) {
@@ -63,13 +64,13 @@ struct sse2_classes {
         __m128i plain = _mm_set1_epi8(-1);
         __m128i counts = _mm_setzero_si128();
         int leading = 0;
-        for (int k = 0; k < 8; ++k) {
+        for (std::size_t k = 0; k < 8; ++k) {
             const __m128i v = load_lane(p + 16 * k);
             const __m128i newline = is(v, '\n');
             if (k == 0) leading = _mm_cvtsi128_si32(newline);
             plain =
                 _mm_and_si128(plain, _mm_or_si128(_mm_or_si128(is(v, ' '), is(v, '\t')), newline));
-            counts = _mm_sub_epi8(counts, newline);
+            counts = _mm_subs_epi8(counts, newline);
         }
         const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
         const auto count = static_cast<std::uint64_t>(
@@ -81,7 +82,7 @@ struct sse2_classes {
     static plain_newlines plain_crlf_step(const char* p) {
         __m128i v[8];
         __m128i newline[9];
-        for (int k = 0; k < 8; ++k) {
+        for (std::size_t k = 0; k < 8; ++k) {
             v[k] = load_lane(p + 16 * k);
             newline[k] = is(v[k], '\n');
         }
@@ -94,7 +95,7 @@ struct sse2_classes {
             const __m128i crlf = _mm_and_si128(is(v[k], '\r'), newline_next);
             plain = _mm_and_si128(plain, _mm_or_si128(_mm_or_si128(is(v[k], ' '), is(v[k], '\t')),
                                                       _mm_or_si128(newline[k], crlf)));
-            counts = _mm_sub_epi8(counts, newline[k]);
+            counts = _mm_subs_epi8(counts, newline[k]);
         }
         const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
         const auto count = static_cast<std::uint64_t>(

@@ -29,12 +29,17 @@ struct x86_features {
 
 x86_features x86_features_of_this_processor() {
     x86_features has;
-    unsigned a = 0, b = 0, c = 0, d = 0;
+    unsigned a = 0;
+    unsigned b = 0;
+    unsigned c = 0;
+    unsigned d = 0;
     if (__get_cpuid(1, &a, &b, &c, &d) == 0 || (c & bit_OSXSAVE) == 0) return has;
     const bool popcnt = (c & bit_POPCNT) != 0;
-    unsigned saved = 0, high = 0;
+    unsigned saved = 0;
+    unsigned high = 0;
     __asm__("xgetbv" : "=a"(saved), "=d"(high) : "c"(0));
-    constexpr unsigned sse_avx_state = 0x6, avx512_state = 0xe0;
+    constexpr unsigned sse_avx_state = 0x6;
+    constexpr unsigned avx512_state = 0xe0;
     const bool avx_saved = (saved & sse_avx_state) == sse_avx_state;
     const bool avx512_saved = avx_saved && (saved & avx512_state) == avx512_state;
     if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) return has;
