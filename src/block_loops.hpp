@@ -182,20 +182,43 @@ struct block_loops {
         return true;
     }
 
-    static plain_newlines plain_step(const char* p, bool crlf) {
-        if constexpr (requires { Classes::plain_crlf_step(p); }) {
-            if (crlf) return Classes::plain_crlf_step(p);
-        }
-        return Classes::plain_step(p);
+    // Two blocks with carriage returns directly before a newline allowed, from their masks: for
+    // a variant that makes masks cheaply. A carriage return in the last byte waits.
+    static plain_newlines plain_from_masks(const char* p) {
+        const blank_masks m = Classes::blanks(p);
+        const blank_masks later = Classes::blanks(p + block);
+        const std::uint64_t lone_cr = m.cr & ~(m.newline >> 1 | later.newline << (block - 1));
+        return {(m.other | lone_cr | stops_in(later)) == 0, ones(m.newline) + ones(later.newline),
+                (m.newline & 1) != 0, (later.cr >> (block - 1)) != 0};
     }
 
-    // Two blocks a step while nothing in them ends the run; the step that holds the end goes
-    // block by block, on the masks it already has. Most steps of most runs hold no carriage
-    // return, and those are told by one test of both blocks, which counts their newlines too,
-    // before any mask is made.
+    static plain_newlines plain_step(const char* p, bool crlf) {
+        if (!crlf) return Classes::plain_step(p);
+        if constexpr (requires { Classes::plain_crlf_step(p); }) {
+            return Classes::plain_crlf_step(p);
+        } else {
+            return plain_from_masks(p);
+        }
+    }
+
+    // A step that is not plain, block by block on its masks: true where both blocks are taken,
+    // false where the run ends in them, with its length in `length`. Kept out of line, so that
+    // the loop over plain steps keeps its registers to itself.
+    [[gnu::noinline]] static bool mixed_step(const char* bytes, std::size_t at, blank_scan& scan,
+                                             bool& crlf, std::size_t& length) {
+        const blank_masks m = Classes::blanks(bytes + at);
+        const blank_masks later = Classes::blanks(bytes + at + block);
+        crlf = crlf || (m.cr | later.cr) != 0;
+        return take(scan, at, m, length) && take(scan, at + block, later, length);
+    }
+
+    // Two blocks a step. Most steps of most runs are plain, and are told by one test of both
+    // blocks, which counts their newlines too; the test allows carriage returns before newlines
+    // only from the first step that has one, as that costs more. A step that is not plain, the
+    // one that holds the end above all, goes block by block.
     static blank_run blanks(const char* bytes, std::size_t size) {
         blank_scan scan;
-        bool crlf = false;  // a carriage return has been met: its test costs more
+        bool crlf = false;  // a carriage return has been met
         std::size_t at = 0;
         for (; size - at >= 2 * block; at += 2 * block) {
             const plain_newlines plain = plain_step(bytes + at, crlf);
@@ -204,18 +227,8 @@ struct block_loops {
                 scan.waiting_cr = plain.trailing_cr ? 1 : 0;
                 continue;
             }
-            const blank_masks m = Classes::blanks(bytes + at);
-            const blank_masks later = Classes::blanks(bytes + at + block);
-            const std::uint64_t ends = (scan.waiting_cr & ~m.newline) | stops_in(m) |
-                                       ((m.cr >> (block - 1)) & ~later.newline) | stops_in(later);
-            crlf = crlf || (m.cr | later.cr) != 0;
-            if (ends != 0) {
-                std::size_t length = 0;
-                if (take(scan, at, m, length)) take(scan, at + block, later, length);
-                return ended(bytes, size, scan, length);
-            }
-            scan.count(at, ones(m.newline) + ones(later.newline));
-            scan.waiting_cr = later.cr >> (block - 1);
+            std::size_t length = 0;
+            if (!mixed_step(bytes, at, scan, crlf, length)) return ended(bytes, size, scan, length);
         }
         if (size - at >= block) {
             std::size_t length = 0;

@@ -108,23 +108,24 @@ struct portable_classes {
     // A carriage return passes where the newline vector one byte on has it: that vector is
     // made of this one and the next, already in registers; the step's last byte waits.
     static plain_newlines plain_crlf_step(const char* p) {
-        lane v[8];
-        lane newline[9];
-        for (std::size_t k = 0; k < 8; ++k) {
-            v[k] = load_lane(p + 16 * k);
-            newline[k] = as_lane(v[k] == '\n');
-        }
-        newline[8] = ~lane{};
         lane odd{};
         lane counts{};
-        for (int k = 0; k < 8; ++k) {
-            const lane newline_next = __builtin_shufflevector(
-                newline[k], newline[k + 1], 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
-            const lane crlf = as_lane(v[k] == '\r') & newline_next;
-            odd |= as_lane((v[k] != ' ') & (v[k] != '\t')) & ~newline[k] & ~crlf;
-            counts -= newline[k];
+        lane v = load_lane(p);
+        lane newline = as_lane(v == '\n');
+        const bool leading = newline[0] != 0;
+        for (std::size_t k = 1; k <= 8; ++k) {
+            const lane next = k < 8 ? load_lane(p + 16 * k) : lane{};
+            const lane next_newline = k < 8 ? as_lane(next == '\n') : ~lane{};
+            const lane newline_after = __builtin_shufflevector(
+                newline, next_newline, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
+            const lane crlf = as_lane(v == '\r') & newline_after;
+            odd |= as_lane((v != ' ') & (v != '\t')) & ~newline & ~crlf;
+            counts -= newline;
+            if (k == 8) break;
+            v = next;
+            newline = next_newline;
         }
-        return {!any_set(odd), sum_of_bytes(counts), newline[0][0] != 0, v[7][15] == '\r'};
+        return {!any_set(odd), sum_of_bytes(counts), leading, v[15] == '\r'};
     }
 };
 

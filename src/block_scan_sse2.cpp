@@ -80,29 +80,29 @@ struct sse2_classes {
     // A carriage return passes where the newline vector one byte on has it: that vector is
     // made of this one and the next, already in registers; the step's last byte waits.
     static plain_newlines plain_crlf_step(const char* p) {
-        __m128i v[8];
-        __m128i newline[9];
-        for (std::size_t k = 0; k < 8; ++k) {
-            v[k] = load_lane(p + 16 * k);
-            newline[k] = is(v[k], '\n');
-        }
-        newline[8] = _mm_set1_epi8(-1);
         __m128i plain = _mm_set1_epi8(-1);
         __m128i counts = _mm_setzero_si128();
-        for (int k = 0; k < 8; ++k) {
-            const __m128i newline_next =
-                _mm_or_si128(_mm_srli_si128(newline[k], 1), _mm_slli_si128(newline[k + 1], 15));
-            const __m128i crlf = _mm_and_si128(is(v[k], '\r'), newline_next);
-            plain = _mm_and_si128(plain, _mm_or_si128(_mm_or_si128(is(v[k], ' '), is(v[k], '\t')),
-                                                      _mm_or_si128(newline[k], crlf)));
-            counts = _mm_subs_epi8(counts, newline[k]);
+        __m128i v = load_lane(p);
+        __m128i newline = is(v, '\n');
+        const int leading = _mm_cvtsi128_si32(newline);
+        for (std::size_t k = 1; k <= 8; ++k) {
+            const __m128i next = k < 8 ? load_lane(p + 16 * k) : _mm_setzero_si128();
+            const __m128i next_newline = k < 8 ? is(next, '\n') : _mm_set1_epi8(-1);
+            const __m128i newline_after =
+                _mm_or_si128(_mm_srli_si128(newline, 1), _mm_slli_si128(next_newline, 15));
+            const __m128i crlf = _mm_and_si128(is(v, '\r'), newline_after);
+            plain = _mm_and_si128(plain, _mm_or_si128(_mm_or_si128(is(v, ' '), is(v, '\t')),
+                                                      _mm_or_si128(newline, crlf)));
+            counts = _mm_subs_epi8(counts, newline);
+            if (k == 8) break;
+            v = next;
+            newline = next_newline;
         }
         const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
         const auto count = static_cast<std::uint64_t>(
             _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
-        const int trailing = _mm_movemask_epi8(is(v[7], '\r')) & 0x8000;
-        return {_mm_movemask_epi8(plain) == 0xffff, count, (_mm_cvtsi128_si32(newline[0]) & 1) != 0,
-                trailing != 0};
+        const int trailing = _mm_movemask_epi8(is(v, '\r')) & 0x8000;
+        return {_mm_movemask_epi8(plain) == 0xffff, count, (leading & 1) != 0, trailing != 0};
     }
 };
 

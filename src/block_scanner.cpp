@@ -73,7 +73,7 @@ variant fastest() {
 #endif
 }
 
-loop_set loops_of(variant v) {
+loop_set loops_of([[maybe_unused]] variant v) {
 #if defined(__x86_64__)
     if (v == variant::sse2) return loops_for<variant::sse2>();
     if (v == variant::avx2) return loops_for<variant::avx2>();
