@@ -15,9 +15,12 @@
  * report is printed beside it; it is read from per-CPU counters that are folded in only in
  * batches, and on a process this small it falls short of VmHWM by 100-200 KiB.
  *
+ * The user and system CPU time of each run come from the same wait4(2): on a shared machine the
+ * user time, the program's own work, holds steadier than the wall time.
+ *
  * Prints one line per command, in the order given: median nanoseconds, peak RSS (VmHWM) in
- * KiB or -1 where ptrace is not allowed, largest ru_maxrss in KiB. Exits 1 if any run fails
- * to start or exits nonzero. */
+ * KiB or -1 where ptrace is not allowed, largest ru_maxrss in KiB, median user and median
+ * system CPU nanoseconds. Exits 1 if any run fails to start or exits nonzero. */
 #define _GNU_SOURCE
 #include <fcntl.h>
 #include <signal.h>
@@ -26,6 +29,7 @@
 #include <string.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -49,7 +53,17 @@ static long long now_ns(void) {
     return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
 }
 
-static int run_once(char** argv, int null_fd, long long* ns, long* rss_kib) {
+/* What one timed run took. */
+struct run_cost {
+    long long wall_ns, user_ns, sys_ns;
+    long rss_kib;
+};
+
+static long long ns_of(struct timeval t) {
+    return (long long)t.tv_sec * 1000000000LL + t.tv_usec * 1000LL;
+}
+
+static int run_once(char** argv, int null_fd, struct run_cost* cost) {
     const long long start = now_ns();
     const pid_t pid = fork();
     if (pid < 0) return -1;
@@ -62,8 +76,10 @@ static int run_once(char** argv, int null_fd, long long* ns, long* rss_kib) {
     int status = 0;
     struct rusage usage;
     if (wait4(pid, &status, 0, &usage) != pid) return -1;
-    *ns = now_ns() - start;
-    *rss_kib = usage.ru_maxrss;
+    cost->wall_ns = now_ns() - start;
+    cost->user_ns = ns_of(usage.ru_utime);
+    cost->sys_ns = ns_of(usage.ru_stime);
+    cost->rss_kib = usage.ru_maxrss;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
 }
 
@@ -114,6 +130,12 @@ static int by_value(const void* a, const void* b) {
     return (x > y) - (x < y);
 }
 
+/* The median of `runs` values, which it sorts. */
+static long long median_of(long long* values, int runs) {
+    qsort(values, (size_t)runs, sizeof *values, by_value);
+    return runs % 2 ? values[runs / 2] : (values[runs / 2 - 1] + values[runs / 2]) / 2;
+}
+
 int main(int argc, char** argv) {
     if (argc < 3 || argc - 2 > max_commands) {
         fprintf(stderr, "usage: measure RUNS COMMAND... (at most %d commands)\n", max_commands);
@@ -125,10 +147,13 @@ int main(int argc, char** argv) {
     char** commands[max_commands];
     for (int i = 0; i < count; ++i) commands[i] = split(argv[i + 2]);
 
-    long long* times = malloc(sizeof *times * (size_t)runs * (size_t)count);
+    const size_t slots = (size_t)runs * (size_t)count;
+    long long* times = malloc(sizeof *times * slots);
+    long long* user = malloc(sizeof *user * slots);
+    long long* sys = malloc(sizeof *sys * slots);
     long peak[max_commands] = {0};
     const int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
-    if (times == NULL || null_fd < 0) return 2;
+    if (times == NULL || user == NULL || sys == NULL || null_fd < 0) return 2;
 
     srand(1);
     int order[max_commands];
@@ -141,25 +166,27 @@ int main(int argc, char** argv) {
         }
         for (int k = 0; k < count; ++k) {
             const int i = order[k];
-            long long ns = 0;
-            long rss = 0;
-            if (run_once(commands[i], null_fd, &ns, &rss) != 0) {
+            struct run_cost cost;
+            if (run_once(commands[i], null_fd, &cost) != 0) {
                 fprintf(stderr, "measure: %s failed\n", commands[i][0]);
                 return 1;
             }
             if (round < 0) continue; /* warm-up: page cache, branch predictors */
-            times[(size_t)i * (size_t)runs + (size_t)round] = ns;
-            if (rss > peak[i]) peak[i] = rss;
+            const size_t slot = (size_t)i * (size_t)runs + (size_t)round;
+            times[slot] = cost.wall_ns;
+            user[slot] = cost.user_ns;
+            sys[slot] = cost.sys_ns;
+            if (cost.rss_kib > peak[i]) peak[i] = cost.rss_kib;
         }
     }
     for (int i = 0; i < count; ++i) {
         /* -1 where ptrace is not allowed; the timed runs have shown that the command works. */
         const long traced = traced_peak_kib(commands[i], null_fd);
-        long long* mine = times + (size_t)i * (size_t)runs;
-        qsort(mine, (size_t)runs, sizeof *mine, by_value);
-        const long long median =
-            runs % 2 ? mine[runs / 2] : (mine[runs / 2 - 1] + mine[runs / 2]) / 2;
-        printf("%lld %ld %ld\n", median, traced, peak[i]);
+        const size_t first = (size_t)i * (size_t)runs;
+        const long long wall = median_of(times + first, runs);
+        const long long user_median = median_of(user + first, runs);
+        const long long sys_median = median_of(sys + first, runs);
+        printf("%lld %ld %ld %lld %lld\n", wall, traced, peak[i], user_median, sys_median);
     }
     return 0;
 }

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "block_scanner.hpp"
 #include "byte_runs.hpp"
 #include "digit_run.hpp"
 #include "exponent_field.hpp"
@@ -62,52 +64,68 @@ std::string buffer_of(std::string_view pattern) {
     return bytes;
 }
 
-template <class Scan>
-void scan_buffer(benchmark::State& state, const std::string& bytes, Scan scan) {
+using scan = std::size_t (*)(std::string_view bytes);
+
+void scan_buffer(benchmark::State& state, const std::string& bytes, scan how) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(bytes.data());
-        benchmark::DoNotOptimize(scan(bytes));
+        benchmark::DoNotOptimize(how(bytes));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(bytes.size()));
 }
 
-std::size_t blank_length(std::string_view bytes) {
-    return quendral::leading_blank_blocks(bytes).length;
+std::size_t blank_length(std::string_view bytes) { return quendral::leading_blanks(bytes).length; }
+
+std::size_t digit_length(std::string_view bytes) {
+    return quendral::leading_digits(bytes).digits().size();
 }
 
-void scan_blank_lines_lf(benchmark::State& state) {
-    scan_buffer(state, buffer_of(std::string(79, ' ') + "\n"), blank_length);
-}
+// The shapes of run, each a buffer of one pattern and the scan that measures it.
+struct scan_shape {
+    const char* name;
+    std::string pattern;
+    scan how;
+};
 
-void scan_blank_lines_crlf(benchmark::State& state) {
-    scan_buffer(state, buffer_of(std::string(78, ' ') + "\r\n"), blank_length);
-}
-
-void scan_text_to_newline(benchmark::State& state) {
-    scan_buffer(state, buffer_of("never read "), quendral::bytes_before_newline);
-}
-
-void scan_digit_run(benchmark::State& state) {
-    scan_buffer(state, buffer_of("31415926535897932384626433832795"), [](std::string_view bytes) {
-        return quendral::leading_digits(bytes).digits().size();
-    });
-}
-
-void scan_zero_run(benchmark::State& state) {
-    scan_buffer(state, buffer_of("0"), [](std::string_view bytes) {
-        return quendral::leading_digits(bytes).digits().size();
-    });
+// Each shape with each variant of the block scanner that this processor runs: the scan rows
+// are named scan_<shape>/<variant>.
+void register_scans() {
+    const std::vector<scan_shape> shapes = {
+        {"scan_blank_lines_lf", std::string(79, ' ') + "\n", blank_length},
+        {"scan_blank_lines_crlf", std::string(78, ' ') + "\r\n", blank_length},
+        {"scan_text_to_newline", "never read ", quendral::bytes_before_newline},
+        {"scan_digit_run", "31415926535897932384626433832795", digit_length},
+        {"scan_zero_run", "0", digit_length},
+    };
+    for (const quendral::byte_scan::variant v : quendral::byte_scan::runnable_variants()) {
+        for (const scan_shape& shape : shapes) {
+            const std::string name =
+                std::string(shape.name) + "/" + std::string(quendral::byte_scan::variant_name(v));
+            benchmark::RegisterBenchmark(name.c_str(), [v, bytes = buffer_of(shape.pattern),
+                                                        how = shape.how](benchmark::State& state) {
+                quendral::byte_scan::use_variant(v);
+                scan_buffer(state, bytes, how);
+            });
+        }
+    }
 }
 
 }  // namespace
 
-BENCHMARK(scan_blank_lines_lf);
-BENCHMARK(scan_blank_lines_crlf);
-BENCHMARK(scan_text_to_newline);
-BENCHMARK(scan_digit_run);
-BENCHMARK(scan_zero_run);
 BENCHMARK(read_list_typical_line);
 BENCHMARK(read_list_long_digit_value);
 BENCHMARK(exponent_field_per_call);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+    // Asked before any scan forces a variant: the one the program chooses on this machine.
+    benchmark::AddCustomContext(
+        "block_scanner_variant",
+        std::string(quendral::byte_scan::variant_name(quendral::byte_scan::active_variant())));
+    register_scans();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -17,9 +17,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "each_variant.hpp"
 #include "fuzz_check.hpp"
 #include "list_reader.hpp"
 #include "padding_line.hpp"
@@ -195,26 +197,31 @@ void check_read_failure(std::string_view data, std::size_t fail_at) {
 }  // namespace
 }  // namespace quendral::fuzz
 
+// Every variant of the block scanner that this processor runs, each held to the same outcome.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     using namespace quendral::fuzz;
     const std::string_view data(reinterpret_cast<const char*>(bytes), size);
+    std::optional<two_reads> first_variant;
+    quendral::test::for_each_variant([&](quendral::byte_scan::variant) {
+        pair_file whole{std::string(data)};
+        const two_reads reference = run(whole);
+        if (!first_variant) first_variant = reference;
+        FUZZ_CHECK(reference == *first_variant, "the block scanner's variants differ");
+        check_run(data, reference);
 
-    pair_file whole{std::string(data)};
-    const two_reads reference = run(whole);
-    check_run(data, reference);
+        for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}}) {
+            pair_file trickle(std::string(data), {.chunk = chunk});
+            FUZZ_CHECK(run(trickle) == reference, "the bytes per read() changed the outcome");
+        }
 
-    for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}}) {
-        pair_file trickle(std::string(data), {.chunk = chunk});
-        FUZZ_CHECK(run(trickle) == reference, "the bytes per read() changed the outcome");
-    }
+        // A padding line that one read consumes puts the middle of the data at the buffer's edge.
+        pair_file padded(behind_padding_line(data));
+        two_reads at_edge = run(padded, 1);
+        shift_lines(at_edge.first.read, 1);
+        if (at_edge.second_ran) shift_lines(at_edge.second.read, 1);
+        FUZZ_CHECK(at_edge == reference, "the buffer's edge changed the outcome");
 
-    // A padding line that one read consumes puts the middle of the data at the buffer's edge.
-    pair_file padded(behind_padding_line(data));
-    two_reads at_edge = run(padded, 1);
-    shift_lines(at_edge.first.read, 1);
-    if (at_edge.second_ran) shift_lines(at_edge.second.read, 1);
-    FUZZ_CHECK(at_edge == reference, "the buffer's edge changed the outcome");
-
-    check_read_failure(data, size * 2 / 3);
+        check_read_failure(data, size * 2 / 3);
+    });
     return 0;
 }

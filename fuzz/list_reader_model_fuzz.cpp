@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "each_variant.hpp"
 #include "fuzz_check.hpp"
 #include "list_reader.hpp"
 #include "model_reader.hpp"
@@ -82,13 +83,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     constexpr std::array<std::size_t, 6> pieces = {1,          7,          4096,
                                                    buffer - 1, buffer + 1, serving::whole};
 
-    for (const std::size_t piece : pieces) compare(data, piece, 0, "plain");
+    // Every variant of the block scanner that this processor runs.
+    quendral::test::for_each_variant([&](quendral::byte_scan::variant) {
+        for (const std::size_t piece : pieces) compare(data, piece, 0, "plain");
 
-    // A line "0 0", blanks and a newline before the data put its middle at the buffer's edge.
-    const std::string padded = behind_padding_line(data);
-    // Pieces much smaller than the buffer never fill it, so its edge only matters for the rest.
-    for (const std::size_t piece : pieces) {
-        if (piece >= 4096) compare(padded, piece, 1, "behind a padding line");
-    }
+        // A line "0 0", blanks and a newline before the data put its middle at the buffer's edge.
+        const std::string padded = behind_padding_line(data);
+        // Pieces much smaller than the buffer never fill it, so its edge only matters for the rest.
+        for (const std::size_t piece : pieces) {
+            if (piece >= 4096) compare(padded, piece, 1, "behind a padding line");
+        }
+    });
     return 0;
 }

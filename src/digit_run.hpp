@@ -4,25 +4,20 @@
 
 #include <cstddef>
 #include <string_view>
-#include <type_traits>
 
 #include "byte_runs.hpp"
 
 namespace quendral {
 
-// '0' to '9'. It takes any integer, so that a peek()'s `end` is no digit, or a lane of bytes,
-// for which it gives a lane's comparison.
+// '0' to '9'. It takes any integer, so that a peek()'s `end` is no digit.
 template <class Byte>
-auto is_digit(Byte c) {
-    if constexpr (std::is_integral_v<Byte>) {
-        return static_cast<unsigned>(c) - '0' < 10U;
-    } else {
-        return static_cast<Byte>(c - '0') < 10;
-    }
+bool is_digit(Byte c) {
+    return static_cast<unsigned>(c) - '0' < 10U;
 }
 
 inline std::size_t zero_run_length(std::string_view digits) {
-    return bytes_before(digits, [](auto c) { return c != '0'; });
+    return bytes_before(
+        digits, [](unsigned c) { return c != '0'; }, &byte_scan::loop_set::before_other_than_zero);
 }
 
 // A run of digits and how many of them lead as zeros, found in one pass over its bytes: the
@@ -47,8 +42,9 @@ private:
 // The digits at the start of `bytes`; empty where it starts with none.
 inline digit_run leading_digits(std::string_view bytes) {
     const std::size_t zeros = zero_run_length(bytes);
-    const std::size_t others =
-        bytes_before(bytes.substr(zeros), [](auto c) { return outside(is_digit(c)); });
+    const std::size_t others = bytes_before(
+        bytes.substr(zeros), [](unsigned c) { return !is_digit(c); },
+        &byte_scan::loop_set::before_other_than_digit);
     return {bytes.substr(0, zeros + others), zeros};
 }
 

@@ -39,7 +39,7 @@ void pair_stream::take_newline() {
 }
 
 void pair_stream::skip_blank_blocks() {
-    const blank_blocks run = leading_blank_blocks({buffer_.data() + next_, limit_ - next_});
+    const byte_scan::blank_run run = leading_blanks({buffer_.data() + next_, limit_ - next_});
     if (run.newlines != 0) {
         line_ += run.newlines;
         line_offset_ = buffer_offset_ + next_ + run.after_newline;

@@ -3,8 +3,8 @@
 // pair_file (pair_file.hpp) puts a stream over one. How it serves the bytes is a `serving`: at
 // most `chunk` bytes per read(), as a pipe or a slow device may, so that values, line ends and
 // CR LF pairs fall across read boundaries; an errno in place of the end, or once `fail_at`
-// bytes have gone out; or the bytes over and over without an end. The bytes are not copied:
-// they must outlive the source.
+// bytes have gone out; or the bytes over and over without an end; with junk past what a read
+// gives, or not. The bytes are not copied: they must outlive the source.
 
 #include <algorithm>
 #include <cstddef>
@@ -24,6 +24,9 @@ struct serving {
     std::size_t fail_at = never;  // how many bytes go out before `error`; all by default
     int error = 0;                // what read() gives after the bytes: -error, or 0 for the end
     bool endless = false;         // the bytes over and over, filling every read(), never an end
+    // Where not 0, each read() first writes this byte over all it is offered, so that what lies
+    // past the bytes it gives is that, not what an earlier read left there.
+    char scribble = 0;
 };
 
 class memory_source final : public byte_source {
@@ -31,6 +34,7 @@ public:
     explicit memory_source(std::string_view bytes, serving how = {}) : bytes_(bytes), how_(how) {}
 
     std::ptrdiff_t read(std::span<char> out) override {
+        if (how_.scribble != 0) std::fill(out.begin(), out.end(), how_.scribble);
         if (how_.endless) return read_endless(out.first(std::min(out.size(), how_.chunk)));
         const std::size_t stop = std::min(bytes_.size(), how_.fail_at);
         if (next_ == stop) {

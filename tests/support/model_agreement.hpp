@@ -35,12 +35,12 @@ run_reads read_run(Reader& reader) {
     return run;
 }
 
-// Whether the reader, over `text` in reads of `chunk` bytes, agrees with `modelled`, the model's
+// Whether the reader, over `text` served as `how` says, agrees with `modelled`, the model's
 // reads of the same bytes.
 [[nodiscard]] inline testing::AssertionResult agrees_with_model_run(const std::string& text,
                                                                     const run_reads& modelled,
-                                                                    std::size_t chunk) {
-    pair_file file(text, {.chunk = chunk});
+                                                                    serving how) {
+    pair_file file(text, how);
     stream_reader reader(*file.stream);
     const run_reads real = read_run(reader);
     for (std::size_t read = 0; read < modelled.count; ++read) {
@@ -48,17 +48,17 @@ run_reads read_run(Reader& reader) {
             return testing::AssertionFailure()
                    << "read " << read + 1 << ": " << testing::PrintToString(real.reads[read])
                    << "; the model " << testing::PrintToString(modelled.reads[read])
-                   << " (reads of " << chunk << ")";
+                   << " (reads of " << how.chunk << ")";
         }
     }
     return testing::AssertionSuccess();
 }
 
-// Whether both reads of a run over `text`, in reads of `chunk` bytes, agree with the model's.
+// Whether both reads of a run over `text`, served as `how` says, agree with the model's.
 [[nodiscard]] inline testing::AssertionResult reads_as_the_model_does(const std::string& text,
-                                                                      std::size_t chunk) {
+                                                                      serving how) {
     model_reader model(text);
-    return agrees_with_model_run(text, read_run(model), chunk);
+    return agrees_with_model_run(text, read_run(model), how);
 }
 
 }  // namespace quendral::test

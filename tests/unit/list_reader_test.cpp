@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "each_variant.hpp"
 #include "list_reader.hpp"
 #include "model_reader.hpp"
 #include "pair_file.hpp"
@@ -130,13 +131,18 @@ void expect_reads(const reader_case& c, Read read) {
 
 class list_read : public testing::TestWithParam<reader_case> {};
 
+// With every variant of the block scanner that this processor runs.
 TEST_P(list_read, outcome_is_the_same_for_every_chunk_size) {
     const reader_case& c = GetParam();
-    for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, test::serving::whole}) {
-        SCOPED_TRACE(testing::Message() << "chunk size " << chunk);
-        test::pair_file file(c.bytes, {.chunk = chunk, .error = c.error_at_end});
-        expect_reads(c, [&](std::span<double> items) { return read_list(*file.stream, items); });
-    }
+    test::for_each_variant([&](byte_scan::variant v) {
+        for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, test::serving::whole}) {
+            SCOPED_TRACE(testing::Message()
+                         << byte_scan::variant_name(v) << ", chunk size " << chunk);
+            test::pair_file file(c.bytes, {.chunk = chunk, .error = c.error_at_end});
+            expect_reads(c,
+                         [&](std::span<double> items) { return read_list(*file.stream, items); });
+        }
+    });
 }
 
 // The slow model of the reader meets the same table. It knows no read errors, so the rows of a

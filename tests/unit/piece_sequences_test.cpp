@@ -258,7 +258,7 @@ TEST_P(piece_sequences, read_as_the_model_does) {
         ++files;
         for (const std::size_t chunk : chunks_for(text)) {
             const testing::AssertionResult agrees =
-                test::agrees_with_model_run(text, modelled, chunk);
+                test::agrees_with_model_run(text, modelled, {.chunk = chunk});
             if (agrees) continue;
             if (++disagreeing <= reported) ADD_FAILURE() << names_of(s) << ": " << agrees.message();
             break;
@@ -376,7 +376,7 @@ TEST_P(stated_outcome, is_read_in_every_read_size_and_by_the_model) {
         if (c.second.failure == read_failure::none) {
             EXPECT_TRUE(items_are(run.reads[1], c.second_items));
         }
-        EXPECT_TRUE(test::reads_as_the_model_does(c.bytes, chunk));
+        EXPECT_TRUE(test::reads_as_the_model_does(c.bytes, {.chunk = chunk}));
     }
 }
 

@@ -1,0 +1,249 @@
+#pragma once
+// The block scanner's loops, written once for every variant of it (block_scanner.hpp). A
+// variant is a set of byte classes: each turns one 64-byte block into a 64-bit mask, bit i for
+// byte i, with the widest vector unit it is built for. The loops step a block at a time over
+// those masks, so every byte is loaded once, and a newline is counted by a popcount of its mask.
+//
+// The x86 variants are compiled with instructions the baseline lacks, so their objects may hold
+// nothing that the linker could share with the rest of the program: a shared inline function
+// or template compiled there might be the copy every caller gets, and fault on a processor
+// without those instructions. So this header includes no library header with code in it and
+// uses compiler builtins alone, and everything here is a member of a template over the
+// variant's classes, which each variant's file defines in its unnamed namespace.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace quendral::byte_scan {
+
+inline constexpr std::size_t block = 64;
+
+// The ways to scan: `portable` is built for every target, with the vector extensions of GCC
+// and clang (NEON, VSX, SSE2 or plain integer code, whatever the target has); the others are
+// x86-64's alone and are chosen at run time by what the processor has.
+enum class variant : unsigned char { portable, sse2, avx2, avx512bw };
+
+// Whole 64-byte blocks of blanks and line ends, and where they stop.
+struct blank_run {
+    std::size_t length;         // how many bytes are blanks and line ends
+    std::uint64_t newlines;     // how many of them are newlines
+    std::size_t after_newline;  // the index just past the last newline, when there is one
+};
+
+// A variant's loops over the whole blocks at the start of `bytes` (`size` of them in view):
+// the index of the first byte of the class named, or of the first byte past the whole blocks
+// where none has one. Only bytes in view are ever looked at.
+struct loop_set {
+    using scan = std::size_t (*)(const char* bytes, std::size_t size);
+    scan before_newline;
+    scan before_other_than_zero;
+    scan before_other_than_digit;
+    // Spaces, tabs, newlines and carriage returns directly before a newline; a carriage return
+    // whose next byte is not in view is left out, for the caller to decide on.
+    blank_run (*blanks)(const char* bytes, std::size_t size);
+};
+
+// The loops of variant `V`, defined in its own file. The addresses are taken when it is called,
+// not stored in a table, so that the program has no more relocations to apply as it starts.
+template <variant V>
+loop_set loops_for();
+
+// The masks of one block that a blank run needs.
+struct blank_masks {
+    std::uint64_t other;    // neither blank nor newline nor carriage return
+    std::uint64_t newline;  // '\n'
+    std::uint64_t cr;       // '\r'
+};
+
+// What a variant's plain_step() tells of two blocks.
+struct plain_newlines {
+    bool plain;                // both hold only spaces, tabs and newlines (and for
+                               // plain_crlf_step(), carriage returns directly before a newline)
+    std::uint64_t count;       // the newlines in them, where they are plain
+    bool leading_newline;      // the first byte is a newline, where they are plain
+    bool trailing_cr = false;  // the last byte is a carriage return, which waits for the next
+};
+
+// The loops over a variant's byte classes. `Classes` has, for a block at `p`:
+//   newline(p), other_than_zero(p), other_than_digit(p): masks; blanks(p): blank_masks;
+// and for a step of two blocks, plain_step(p): plain_newlines. A variant whose masks cost more
+// than its vectors also has plain_crlf_step(p), the same with carriage returns before newlines,
+// which the loop takes from the first step that has one.
+template <class Classes>
+struct block_loops {
+    static std::size_t first(std::uint64_t mask) {
+        return static_cast<std::size_t>(__builtin_ctzll(mask));
+    }
+    static std::uint64_t ones(std::uint64_t mask) {
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__POPCNT__)
+        // Without the instruction the builtin is a call into the compiler's library.
+        mask -= (mask >> 1) & 0x5555'5555'5555'5555;
+        mask = (mask & 0x3333'3333'3333'3333) + ((mask >> 2) & 0x3333'3333'3333'3333);
+        mask = (mask + (mask >> 4)) & 0x0f0f'0f0f'0f0f'0f0f;
+        return (mask * 0x0101'0101'0101'0101) >> 56;
+#else
+        return static_cast<std::uint64_t>(__builtin_popcountll(mask));
+#endif
+    }
+    // The index just past the last set bit of `mask`, which has one.
+    static std::size_t past_last(std::uint64_t mask) {
+        return block - static_cast<std::size_t>(__builtin_clzll(mask));
+    }
+    // The mask of the first `n` bytes of a block.
+    static std::uint64_t first_bytes(std::size_t n) {
+        return n >= block ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+    }
+
+    // Two blocks a step, so that the test that ends the loop waits on both at once.
+    template <class Mask>
+    static std::size_t before(const char* bytes, std::size_t size, Mask mask) {
+        std::size_t at = 0;
+        for (; size - at >= 2 * block; at += 2 * block) {
+            const std::uint64_t stops = mask(bytes + at);
+            const std::uint64_t later_stops = mask(bytes + at + block);
+            if ((stops | later_stops) != 0) {
+                return stops != 0 ? at + first(stops) : at + block + first(later_stops);
+            }
+        }
+        if (size - at < block) return at;
+        const std::uint64_t stops = mask(bytes + at);
+        return stops != 0 ? at + first(stops) : at + block;
+    }
+
+    static std::size_t before_newline(const char* bytes, std::size_t size) {
+        return before(bytes, size, [](const char* p) { return Classes::newline(p); });
+    }
+    static std::size_t before_other_than_zero(const char* bytes, std::size_t size) {
+        return before(bytes, size, [](const char* p) { return Classes::other_than_zero(p); });
+    }
+    static std::size_t before_other_than_digit(const char* bytes, std::size_t size) {
+        return before(bytes, size, [](const char* p) { return Classes::other_than_digit(p); });
+    }
+
+    // A blank run in progress: its newlines so far, and the step of blocks that holds the last
+    // of them, whose place is worked out once, as the run ends. Which step that is is a choice
+    // without a branch: whether a step holds a newline is often as likely as not.
+    struct blank_scan {
+        std::uint64_t newlines = 0;
+        std::size_t last_newline_step = 0;  // where newlines != 0
+        std::uint64_t waiting_cr = 0;       // 1 when the last byte taken is a carriage return
+
+        void count(std::size_t at, std::uint64_t found) {
+            newlines += found;
+            last_newline_step = found != 0 ? at : last_newline_step;
+        }
+    };
+
+    // The run of `length` bytes: the index just past its last newline, which lies in the one or
+    // two whole blocks at the step noted, is found in their newline masks, made again for this.
+    static blank_run ended(const char* bytes, std::size_t size, const blank_scan& scan,
+                           std::size_t length) {
+        blank_run run{length, scan.newlines, 0};
+        if (scan.newlines == 0) return run;
+        const std::size_t step = scan.last_newline_step;
+        const std::size_t later = step + block;
+        if (later + block <= size && later < length) {
+            const std::uint64_t newlines =
+                Classes::newline(bytes + later) & first_bytes(length - later);
+            if (newlines != 0) {
+                run.after_newline = later + past_last(newlines);
+                return run;
+            }
+        }
+        run.after_newline =
+            step + past_last(Classes::newline(bytes + step) & first_bytes(length - step));
+        return run;
+    }
+
+    // The bytes of a block that end a run. A carriage return is a line end only with a newline
+    // right after it: in the block, that newline's bit one place up; the last byte's carriage
+    // return waits for the next block, and one waiting from the block before needs bit 0.
+    static std::uint64_t stops_in(const blank_masks& m) {
+        constexpr std::uint64_t last_byte = std::uint64_t{1} << (block - 1);
+        return m.other | (m.cr & ~(m.newline >> 1) & ~last_byte);
+    }
+
+    // Takes the block at `at`, or the part of it before the run ends; where it ends, false,
+    // with the run's length in `length`.
+    static bool take(blank_scan& scan, std::size_t at, const blank_masks& m, std::size_t& length) {
+        if ((scan.waiting_cr & ~m.newline) != 0) {
+            length = at - 1;  // that carriage return ends the run
+            return false;
+        }
+        const std::uint64_t stops = stops_in(m);
+        if (stops != 0) {
+            const std::size_t stop = first(stops);
+            scan.count(at, ones(m.newline & first_bytes(stop)));
+            length = at + stop;
+            return false;
+        }
+        scan.count(at, ones(m.newline));
+        scan.waiting_cr = m.cr >> (block - 1);
+        return true;
+    }
+
+    // Two blocks with carriage returns directly before a newline allowed, from their masks: for
+    // a variant that makes masks cheaply. A carriage return in the last byte waits.
+    static plain_newlines plain_from_masks(const char* p) {
+        const blank_masks m = Classes::blanks(p);
+        const blank_masks later = Classes::blanks(p + block);
+        const std::uint64_t lone_cr = m.cr & ~(m.newline >> 1 | later.newline << (block - 1));
+        return {(m.other | lone_cr | stops_in(later)) == 0, ones(m.newline) + ones(later.newline),
+                (m.newline & 1) != 0, (later.cr >> (block - 1)) != 0};
+    }
+
+    static plain_newlines plain_step(const char* p, bool crlf) {
+        if (!crlf) return Classes::plain_step(p);
+        if constexpr (requires { Classes::plain_crlf_step(p); }) {
+            return Classes::plain_crlf_step(p);
+        } else {
+            return plain_from_masks(p);
+        }
+    }
+
+    // A step that is not plain, block by block on its masks: true where both blocks are taken,
+    // false where the run ends in them, with its length in `length`. Kept out of line, so that
+    // the loop over plain steps keeps its registers to itself.
+    [[gnu::noinline]] static bool mixed_step(const char* bytes, std::size_t at, blank_scan& scan,
+                                             bool& crlf, std::size_t& length) {
+        const blank_masks m = Classes::blanks(bytes + at);
+        const blank_masks later = Classes::blanks(bytes + at + block);
+        crlf = crlf || (m.cr | later.cr) != 0;
+        return take(scan, at, m, length) && take(scan, at + block, later, length);
+    }
+
+    // Two blocks a step. Most steps of most runs are plain, and are told by one test of both
+    // blocks, which counts their newlines too; the test allows carriage returns before newlines
+    // only from the first step that has one, as that costs more. A step that is not plain, the
+    // one that holds the end above all, goes block by block.
+    static blank_run blanks(const char* bytes, std::size_t size) {
+        blank_scan scan;
+        bool crlf = false;  // a carriage return has been met
+        std::size_t at = 0;
+        for (; size - at >= 2 * block; at += 2 * block) {
+            const plain_newlines plain = plain_step(bytes + at, crlf);
+            if (plain.plain && (scan.waiting_cr == 0 || plain.leading_newline)) {
+                scan.count(at, plain.count);
+                scan.waiting_cr = plain.trailing_cr ? 1 : 0;
+                continue;
+            }
+            std::size_t length = 0;
+            if (!mixed_step(bytes, at, scan, crlf, length)) return ended(bytes, size, scan, length);
+        }
+        if (size - at >= block) {
+            std::size_t length = 0;
+            if (!take(scan, at, Classes::blanks(bytes + at), length)) {
+                return ended(bytes, size, scan, length);
+            }
+            at += block;
+        }
+        const bool newline_next = at < size && bytes[at] == '\n';
+        return ended(bytes, size, scan, scan.waiting_cr != 0 && !newline_next ? at - 1 : at);
+    }
+
+    static loop_set set() {
+        return {&before_newline, &before_other_than_zero, &before_other_than_digit, &blanks};
+    }
+};
+
+}  // namespace quendral::byte_scan

@@ -1,0 +1,78 @@
+// The block scanner in 64-byte AVX-512BW vectors, one to a block, compared straight into a
+// mask register; chosen where the processor has AVX-512BW (block_scanner.cpp). This file alone
+// is compiled for AVX-512BW (src/CMakeLists.txt).
+
+#if defined(__x86_64__)
+
+#include <immintrin.h>
+
+#include "block_loops.hpp"
+
+namespace quendral::byte_scan {
+namespace {
+
+// Space, tab, newline and carriage return differ in their low four bits (0, 9, 10 and 13): a
+// byte is one of them where this table, looked up by those bits, gives the byte back. The
+// other entries hold bytes whose low bits differ from their place, and a byte of 128 or more
+// looks up 0. Without the carriage return, the table tells spaces, tabs and newlines.
+constexpr char blank_table[16] = {' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', 0, 0, '\r', 0, 0};
+constexpr char plain_table[16] = {' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', 0, 0, 0, 0, 0};
+
+// A table in each 16-byte lane of a vector, as the lookup takes it.
+struct lane_tables {
+    char bytes[64];
+};
+
+constexpr lane_tables in_every_lane(const char (&table)[16]) {
+    lane_tables wide{};
+    for (std::size_t i = 0; i < sizeof wide.bytes; ++i) wide.bytes[i] = table[i % 16];
+    return wide;
+}
+
+constexpr lane_tables blank_lanes = in_every_lane(blank_table);
+constexpr lane_tables plain_lanes = in_every_lane(plain_table);
+
+// The bytes of `v` that `table` does not give back.
+std::uint64_t outside(__m512i v, const lane_tables& table) {
+    return _mm512_cmpneq_epi8_mask(_mm512_shuffle_epi8(_mm512_loadu_si512(table.bytes), v), v);
+}
+
+struct avx512bw_classes {
+    static __m512i load(const char* p) { return _mm512_loadu_si512(p); }
+
+    static std::uint64_t is(__m512i v, char c) {
+        return _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(c));
+    }
+
+    static std::uint64_t newline(const char* p) { return is(load(p), '\n'); }
+    static std::uint64_t other_than_zero(const char* p) { return ~is(load(p), '0'); }
+    static std::uint64_t other_than_digit(const char* p) {
+        const __m512i v = load(p);
+        return _mm512_cmplt_epu8_mask(v, _mm512_set1_epi8('0')) |
+               _mm512_cmpgt_epu8_mask(v, _mm512_set1_epi8('9'));
+    }
+    static blank_masks blanks(const char* p) {
+        const __m512i v = load(p);
+        return {outside(v, blank_lanes), is(v, '\n'), is(v, '\r')};
+    }
+    static plain_newlines plain_step(const char* p) {
+        const __m512i first = load(p);
+        const __m512i second = load(p + 64);
+        const std::uint64_t newlines = is(first, '\n');
+        return {(outside(first, plain_lanes) | outside(second, plain_lanes)) == 0,
+                static_cast<std::uint64_t>(__builtin_popcountll(newlines) +
+                                           __builtin_popcountll(is(second, '\n'))),
+                (newlines & 1) != 0};
+    }
+};
+
+}  // namespace
+
+template <>
+loop_set loops_for<variant::avx512bw>() {
+    return block_loops<avx512bw_classes>::set();
+}
+
+}  // namespace quendral::byte_scan
+
+#endif

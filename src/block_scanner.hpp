@@ -1,0 +1,47 @@
+#pragma once
+// The block scanner's variants, and the choice among them (block_loops.hpp has their loops).
+//
+// On x86-64 the program holds four: SSE2, which every x86-64 has, AVX2, AVX-512BW, and the
+// portable one that every other target runs. The first long run of a run chooses the fastest
+// that the processor has (BENCHMARKS.md, "Which variant runs"), once; a run without a long run
+// never asks the processor. Elsewhere the program holds the portable variant alone. Nothing in
+// the input or the environment chooses: the program has no option for it.
+//
+// The tests hold every variant that the build machine can run to the same bytes, forcing each
+// in turn:
+//
+//     for (const variant v : runnable_variants()) {
+//         use_variant(v);   // every long run from here on goes through `v`
+//         ...
+//     }
+//
+// with variant_name() to tell them apart in a test's log, and missing_variants() to name those
+// that the processor lacks the instructions for. The program itself never calls use_variant().
+
+#include <string_view>
+#include <vector>
+
+#include "block_loops.hpp"
+
+namespace quendral::byte_scan {
+
+// The loops of the variant in use: chosen on the first call, unless use_variant() came first.
+[[nodiscard]] const loop_set& active_loops();
+
+// The variant in use, choosing it if none is yet.
+[[nodiscard]] variant active_variant();
+
+// Every variant built for this target that this processor can run, portable first, then
+// narrowest to widest.
+[[nodiscard]] std::vector<variant> runnable_variants();
+
+// The variants built for this target that this processor cannot run.
+[[nodiscard]] std::vector<variant> missing_variants();
+
+// Makes `v` the variant in use from now on; false, changing nothing, where the processor
+// cannot run it.
+bool use_variant(variant v);
+
+[[nodiscard]] std::string_view variant_name(variant v);
+
+}  // namespace quendral::byte_scan
