@@ -25,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+#include "block_scanner.hpp"
+#include "each_variant.hpp"
 #include "list_reader.hpp"
 #include "model_agreement.hpp"
 #include "model_reader.hpp"
@@ -42,18 +44,36 @@ using test::serving;
 
 constexpr std::size_t buffer = pair_stream::buffer_size;
 
-// ---- The block scanners this machine can run. Each test below runs once for each of them; the
-// build has one scanner today, and a build that chooses among several at run time lists each.
+// ---- The block scanners this machine can run (block_scanner.hpp): each test below runs once
+// with each of them in use, and puts back the one that was.
 struct scanner_variant {
-    const char* name;
-    void (*select)();  // makes the reader use this scanner from now on
+    std::string name;
+    byte_scan::variant which;
 };
 
 void PrintTo(const scanner_variant& v, std::ostream* out) { *out << v.name; }
 
 std::vector<scanner_variant> scanner_variants() {
-    return {{"built_in_scanner", [] {}}};
+    std::vector<scanner_variant> variants;
+    for (const byte_scan::variant v : byte_scan::runnable_variants()) {
+        variants.push_back({std::string(byte_scan::variant_name(v)), v});
+    }
+    return variants;
 }
+
+class in_variant {
+public:
+    explicit in_variant(byte_scan::variant v) : before_(byte_scan::active_variant()) {
+        test::report_variants_once();
+        byte_scan::use_variant(v);
+    }
+    in_variant(const in_variant&) = delete;
+    in_variant& operator=(const in_variant&) = delete;
+    ~in_variant() { byte_scan::use_variant(before_); }
+
+private:
+    byte_scan::variant before_;
+};
 
 // ---- The pieces.
 
@@ -241,7 +261,7 @@ using sequence_case = std::tuple<named_family, frame, scanner_variant>;
 
 class piece_sequences : public testing::TestWithParam<sequence_case> {
 protected:
-    void SetUp() override { std::get<2>(GetParam()).select(); }
+    const in_variant scanner_{std::get<2>(GetParam()).which};
 };
 
 // Both reads of each file, in each read size, agree with the model's.
@@ -359,7 +379,7 @@ testing::AssertionResult items_are(const test::read_record& read,
 
 class stated_outcome : public testing::TestWithParam<std::tuple<stated_case, scanner_variant>> {
 protected:
-    void SetUp() override { std::get<1>(GetParam()).select(); }
+    const in_variant scanner_{std::get<1>(GetParam()).which};
 };
 
 TEST_P(stated_outcome, is_read_in_every_read_size_and_by_the_model) {
