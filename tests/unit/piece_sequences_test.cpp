@@ -150,8 +150,10 @@ struct sequence_family {
 // How long the sequences are: every piece in sequences of up to three, and the long pieces
 // (runs, long values, exponents and the bytes that end them) in sequences of up to four, which
 // in all three frames and every read size take about a minute in an optimised build. The
-// sanitizers and an unoptimised build run many times slower and take sequences a piece shorter;
-// under an emulator, where the cross builds run their tests, the long pieces do.
+// sanitizers and an unoptimised build run many times slower and take sequences a piece shorter,
+// and so do the cross builds, whose tests run under an emulator: there every piece in sequences
+// of three took some 35 seconds a suite, for seven suites, where all of them are read on the
+// build machine by the same portable scanner.
 #if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
 constexpr bool slow_build = true;
 #else
@@ -164,7 +166,7 @@ constexpr bool under_emulation = false;
 #endif
 
 sequence_family every_piece() {
-    sequence_family f{{}, slow_build ? 2U : 3U};
+    sequence_family f{{}, slow_build || under_emulation ? 2U : 3U};
     for (std::size_t index = 0; index < pieces().size(); ++index) f.members.push_back(index);
     return f;
 }
