@@ -18,20 +18,25 @@ target_compile_options(quendral_options INTERFACE -ffp-contract=off -fno-fast-ma
 # The C++ library stays built for the x87: decimal_normaliser.cpp sets its precision to binary64
 # for the conversion it asks of it.
 include(CheckCXXSourceCompiles)
-set(CMAKE_REQUIRED_QUIET ON)
-check_cxx_source_compiles("#ifndef __i386__\n#error not 32-bit x86\n#endif\nint main() {}"
-  QUENDRAL_TARGET_X86_32)
+# Sets `result` where the compiler, with the flags the build gives it, predefines `macro`: what
+# the target is, told by the compiler itself rather than by CMAKE_SYSTEM_PROCESSOR, which is
+# whatever a toolchain file says (and x86_64 for a -m32 build as well).
+function(quendral_check_target result macro)
+  set(CMAKE_REQUIRED_QUIET ON)
+  check_cxx_source_compiles("#ifndef ${macro}\n#error not the target\n#endif\nint main() {}"
+    ${result})
+endfunction()
+quendral_check_target(QUENDRAL_TARGET_X86_64 __x86_64__)
+quendral_check_target(QUENDRAL_TARGET_X86_32 __i386__)
+quendral_check_target(QUENDRAL_TARGET_ARM_32 __arm__)
 if(QUENDRAL_TARGET_X86_32)
   target_compile_options(quendral_options INTERFACE -msse2 -mfpmath=sse)
 endif()
 # On 32-bit ARM, GCC notes every std::span passed by value: its passing changed in GCC 7.1, which
 # matters only beside code built by an older GCC, and nothing of the program is.
-check_cxx_source_compiles("#ifndef __arm__\n#error not 32-bit ARM\n#endif\nint main() {}"
-  QUENDRAL_TARGET_ARM_32)
 if(QUENDRAL_TARGET_ARM_32)
   target_compile_options(quendral_options INTERFACE -Wno-psabi)
 endif()
-unset(CMAKE_REQUIRED_QUIET)
 # Files of 2 GiB and more, and file systems with 64-bit inode numbers, on 32-bit targets too: the
 # 64-bit off_t and ino_t of the large-file interface. On 64-bit targets they are those already.
 target_compile_definitions(quendral_options INTERFACE _FILE_OFFSET_BITS=64)

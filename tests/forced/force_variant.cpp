@@ -15,7 +15,7 @@ namespace {
     }
     constexpr char message[] = "this processor lacks the instructions of the forced variant\n";
     // Nothing more can be done where the message does not go out: the status tells.
-    if (write(STDERR_FILENO, message, sizeof message - 1) < 0) _exit(77);
+    [[maybe_unused]] const ssize_t wrote = write(STDERR_FILENO, message, sizeof message - 1);
     _exit(77);
 }
 

@@ -9,6 +9,7 @@
 // of the instructions, so that every test log names them.
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "block_scanner.hpp"
@@ -41,15 +42,34 @@ inline void report_variants_once() {
     static_cast<void>(reported);
 }
 
+// `v` in use for the scope's length, and then the variant that was.
+class in_variant {
+public:
+    explicit in_variant(byte_scan::variant v) : before_(byte_scan::active_variant()) {
+        report_variants_once();
+        byte_scan::use_variant(v);
+    }
+    in_variant(const in_variant&) = delete;
+    in_variant& operator=(const in_variant&) = delete;
+    ~in_variant() { byte_scan::use_variant(before_); }
+
+private:
+    byte_scan::variant before_;
+};
+
 template <class Body>
 void for_each_variant(Body body) {
-    report_variants_once();
-    const byte_scan::variant before = byte_scan::active_variant();
     for (const byte_scan::variant v : byte_scan::runnable_variants()) {
-        byte_scan::use_variant(v);
+        const in_variant scope(v);
         body(v);
     }
-    byte_scan::use_variant(before);
 }
 
 }  // namespace quendral::test
+
+namespace quendral::byte_scan {
+
+// A variant as a test's parameter, by name.
+inline void PrintTo(variant v, std::ostream* out) { *out << variant_name(v); }
+
+}  // namespace quendral::byte_scan

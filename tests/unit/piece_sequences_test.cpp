@@ -10,7 +10,7 @@
 // and in where they leave the stream. Beside them, the boundary cases that were found by
 // breaking the code on purpose are rows with their outcomes stated.
 //
-// Everything here runs once for each block scanner in `scanner_variants()`.
+// Everything here runs once for each block scanner that the machine can run.
 
 #include <gtest/gtest.h>
 
@@ -44,36 +44,9 @@ using test::serving;
 
 constexpr std::size_t buffer = pair_stream::buffer_size;
 
-// ---- The block scanners this machine can run (block_scanner.hpp): each test below runs once
-// with each of them in use, and puts back the one that was.
-struct scanner_variant {
-    std::string name;
-    byte_scan::variant which;
-};
-
-void PrintTo(const scanner_variant& v, std::ostream* out) { *out << v.name; }
-
-std::vector<scanner_variant> scanner_variants() {
-    std::vector<scanner_variant> variants;
-    for (const byte_scan::variant v : byte_scan::runnable_variants()) {
-        variants.push_back({std::string(byte_scan::variant_name(v)), v});
-    }
-    return variants;
-}
-
-class in_variant {
-public:
-    explicit in_variant(byte_scan::variant v) : before_(byte_scan::active_variant()) {
-        test::report_variants_once();
-        byte_scan::use_variant(v);
-    }
-    in_variant(const in_variant&) = delete;
-    in_variant& operator=(const in_variant&) = delete;
-    ~in_variant() { byte_scan::use_variant(before_); }
-
-private:
-    byte_scan::variant before_;
-};
+// ---- Each test below runs once with each block scanner this machine can run in use
+// (block_scanner.hpp, each_variant.hpp).
+using byte_scan::variant;
 
 // ---- The pieces.
 
@@ -259,11 +232,11 @@ void PrintTo(const named_family& fam, std::ostream* out) { *out << fam.name; }
 
 const named_family named_families[] = {{"every_piece", every_piece}, {"long_pieces", long_pieces}};
 
-using sequence_case = std::tuple<named_family, frame, scanner_variant>;
+using sequence_case = std::tuple<named_family, frame, variant>;
 
 class piece_sequences : public testing::TestWithParam<sequence_case> {
 protected:
-    const in_variant scanner_{std::get<2>(GetParam()).which};
+    const test::in_variant scanner_{std::get<2>(GetParam())};
 };
 
 // Both reads of each file, in each read size, agree with the model's.
@@ -291,14 +264,14 @@ TEST_P(piece_sequences, read_as_the_model_does) {
 }
 
 std::string sequence_case_name(const testing::TestParamInfo<sequence_case>& info) {
-    const auto& [fam, f, variant] = info.param;
-    return std::string(fam.name) + "_" + f.name + "_" + variant.name;
+    const auto& [fam, f, v] = info.param;
+    return std::string(fam.name) + "_" + f.name + "_" + std::string(byte_scan::variant_name(v));
 }
 
 INSTANTIATE_TEST_SUITE_P(every_file, piece_sequences,
                          testing::Combine(testing::ValuesIn(named_families),
                                           testing::ValuesIn(frames),
-                                          testing::ValuesIn(scanner_variants())),
+                                          testing::ValuesIn(byte_scan::runnable_variants())),
                          sequence_case_name);
 
 // ---- Boundary cases found by breaking the code on purpose, each with its outcome stated: a
@@ -379,9 +352,9 @@ testing::AssertionResult items_are(const test::read_record& read,
     return testing::AssertionSuccess();
 }
 
-class stated_outcome : public testing::TestWithParam<std::tuple<stated_case, scanner_variant>> {
+class stated_outcome : public testing::TestWithParam<std::tuple<stated_case, variant>> {
 protected:
-    const in_variant scanner_{std::get<1>(GetParam()).which};
+    const test::in_variant scanner_{std::get<1>(GetParam())};
 };
 
 TEST_P(stated_outcome, is_read_in_every_read_size_and_by_the_model) {
@@ -402,14 +375,14 @@ TEST_P(stated_outcome, is_read_in_every_read_size_and_by_the_model) {
     }
 }
 
-std::string stated_case_name(
-    const testing::TestParamInfo<std::tuple<stated_case, scanner_variant>>& info) {
-    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+std::string stated_case_name(const testing::TestParamInfo<std::tuple<stated_case, variant>>& info) {
+    return std::string(std::get<0>(info.param).name) + "_" +
+           std::string(byte_scan::variant_name(std::get<1>(info.param)));
 }
 
 INSTANTIATE_TEST_SUITE_P(boundary_cases, stated_outcome,
                          testing::Combine(testing::ValuesIn(stated_cases),
-                                          testing::ValuesIn(scanner_variants())),
+                                          testing::ValuesIn(byte_scan::runnable_variants())),
                          stated_case_name);
 
 }  // namespace
