@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "block_scanner.hpp"
 #include "byte_runs.hpp"
+#include "byte_scan/block_scanner.hpp"
 #include "digit_run.hpp"
 #include "exponent_field.hpp"
 #include "list_reader.hpp"

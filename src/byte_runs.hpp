@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "block_scanner.hpp"
+#include "byte_scan/block_scanner.hpp"
 
 namespace quendral {
 

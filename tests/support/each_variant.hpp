@@ -12,7 +12,7 @@
 #include <ostream>
 #include <string>
 
-#include "block_scanner.hpp"
+#include "byte_scan/block_scanner.hpp"
 
 namespace quendral::test {
 

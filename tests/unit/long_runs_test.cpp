@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "block_scanner.hpp"
 #include "byte_runs.hpp"
+#include "byte_scan/block_scanner.hpp"
 #include "decimal_normaliser.hpp"
 #include "digit_run.hpp"
 #include "each_variant.hpp"

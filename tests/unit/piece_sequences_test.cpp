@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "block_scanner.hpp"
+#include "byte_scan/block_scanner.hpp"
 #include "each_variant.hpp"
 #include "list_reader.hpp"
 #include "model_agreement.hpp"

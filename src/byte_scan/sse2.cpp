@@ -10,6 +10,8 @@ namespace quendral::byte_scan {
 namespace {
 
 struct sse2_classes {
+    static constexpr variant owner = variant::sse2;
+
     struct quarters {
         __m128i v[4];
     };

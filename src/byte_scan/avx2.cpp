@@ -1,5 +1,5 @@
 // The block scanner in 32-byte AVX2 vectors, two to a block; chosen where the processor has
-// AVX2 (block_scanner.cpp). This file alone is compiled for AVX2 (src/CMakeLists.txt).
+// AVX2 (block_scanner.cpp). This file alone is compiled for AVX2 (CMakeLists.txt).
 
 #if defined(__x86_64__)
 
@@ -25,6 +25,8 @@ __m256i inside(__m256i v, const char (&table)[16]) {
 }
 
 struct avx2_classes {
+    static constexpr variant owner = variant::avx2;
+
     struct halves {
         __m256i low, high;
     };

@@ -14,14 +14,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "variant.hpp"
+
 namespace quendral::byte_scan {
 
 inline constexpr std::size_t block = 64;
-
-// The ways to scan: `portable` is built for every target, with the vector extensions of GCC
-// and clang (NEON, VSX, SSE2 or plain integer code, whatever the target has); the others are
-// x86-64's alone and are chosen at run time by what the processor has.
-enum class variant : unsigned char { portable, sse2, avx2, avx512bw };
 
 // Whole 64-byte blocks of blanks and line ends, and where they stop.
 struct blank_run {
@@ -41,6 +38,9 @@ struct loop_set {
     // Spaces, tabs, newlines and carriage returns directly before a newline; a carriage return
     // whose next byte is not in view is left out, for the caller to decide on.
     blank_run (*blanks)(const char* bytes, std::size_t size);
+    // The variant whose byte classes these loops are built over: told by the loops themselves,
+    // so that a test can see which code runs, not only which name was asked for.
+    variant owner;
 };
 
 // The loops of variant `V`, defined in its own file. The addresses are taken when it is called,
@@ -64,7 +64,8 @@ struct plain_newlines {
     bool trailing_cr = false;  // the last byte is a carriage return, which waits for the next
 };
 
-// The loops over a variant's byte classes. `Classes` has, for a block at `p`:
+// The loops over a variant's byte classes. `Classes` names its variant as `owner`, and has, for
+// a block at `p`:
 //   newline(p), other_than_zero(p), other_than_digit(p): masks; blanks(p): blank_masks;
 // and for a step of two blocks, plain_step(p): plain_newlines. A variant whose masks cost more
 // than its vectors also has plain_crlf_step(p), the same with carriage returns before newlines,
@@ -242,7 +243,8 @@ struct block_loops {
     }
 
     static loop_set set() {
-        return {&before_newline, &before_other_than_zero, &before_other_than_digit, &blanks};
+        return {&before_newline, &before_other_than_zero, &before_other_than_digit, &blanks,
+                Classes::owner};
     }
 };
 

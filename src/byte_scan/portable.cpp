@@ -51,6 +51,8 @@ std::uint64_t sum_of_bytes(lane counts) {
 }
 
 struct portable_classes {
+    static constexpr variant owner = variant::portable;
+
     struct quarters {
         lane v[4];
     };

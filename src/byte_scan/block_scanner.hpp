@@ -5,7 +5,8 @@
 // portable one that every other target runs. The first long run of a run chooses the fastest
 // that the processor has (BENCHMARKS.md, "Which variant runs"), once; a run without a long run
 // never asks the processor. Elsewhere the program holds the portable variant alone. Nothing in
-// the input or the environment chooses: the program has no option for it.
+// the input or the environment chooses: the program has no option for it. The choice itself is
+// variant_choice.hpp, a function of what the processor reports (processor.hpp) alone.
 //
 // The tests hold every variant that the build machine can run to the same bytes, forcing each
 // in turn:
@@ -17,16 +18,22 @@
 //
 // with variant_name() to tell them apart in a test's log, and missing_variants() to name those
 // that the processor lacks the instructions for. The program itself never calls use_variant().
+// active_loops().owner tells whose loops are in use, as the loops themselves say it.
 
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "block_loops.hpp"
+#include "variant.hpp"
 
 namespace quendral::byte_scan {
 
 // The loops of the variant in use: chosen on the first call, unless use_variant() came first.
 [[nodiscard]] const loop_set& active_loops();
+
+// Every variant built for this target, slowest first.
+[[nodiscard]] std::span<const variant> built_variants();
 
 // The variant in use, choosing it if none is yet.
 [[nodiscard]] variant active_variant();

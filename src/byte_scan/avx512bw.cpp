@@ -1,6 +1,6 @@
 // The block scanner in 64-byte AVX-512BW vectors, one to a block, compared straight into a
 // mask register; chosen where the processor has AVX-512BW (block_scanner.cpp). This file alone
-// is compiled for AVX-512BW (src/CMakeLists.txt).
+// is compiled for AVX-512BW (CMakeLists.txt).
 
 #if defined(__x86_64__)
 
@@ -38,6 +38,8 @@ std::uint64_t outside(__m512i v, const lane_tables& table) {
 }
 
 struct avx512bw_classes {
+    static constexpr variant owner = variant::avx512bw;
+
     static __m512i load(const char* p) { return _mm512_loadu_si512(p); }
 
     static std::uint64_t is(__m512i v, char c) {

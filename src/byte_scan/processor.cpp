@@ -1,0 +1,33 @@
+#include "processor.hpp"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
+namespace quendral::byte_scan {
+
+processor_report this_processor() {
+    processor_report report;
+#if defined(__x86_64__) || defined(__i386__)
+    unsigned a = 0;
+    unsigned b = 0;
+    unsigned c = 0;
+    unsigned d = 0;
+    const unsigned max_leaf = __get_cpuid_max(0, nullptr);
+    if (max_leaf < 1) return report;
+    __cpuid(1, a, b, c, d);
+    report.leaf1_ecx = c;
+    if ((c & x86::osxsave) != 0) {
+        unsigned low = 0;
+        unsigned high = 0;
+        __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+        report.xcr0 = std::uint64_t{high} << 32 | low;
+    }
+    if (max_leaf < 7) return report;
+    __cpuid_count(7, 0, a, b, c, d);
+    report.leaf7_ebx = b;
+#endif
+    return report;
+}
+
+}  // namespace quendral::byte_scan

@@ -1,0 +1,143 @@
+// The choice of block-scanner variant, over a table of real processors: each row says what
+// CPUID and XGETBV report there and the fastest variant that runs on it, so that the variants
+// it must not run, an instruction set the processor lacks or registers its kernel does not
+// save, are told on any machine the tests run on.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "byte_scan/block_scanner.hpp"
+#include "byte_scan/processor.hpp"
+#include "byte_scan/variant_choice.hpp"
+#include "each_variant.hpp"
+#include "row_name.hpp"
+
+namespace quendral::byte_scan {
+namespace {
+
+namespace bits = x86;
+
+// What x86-64 builds, slowest first: the rows choose among these on every target.
+constexpr std::array x86_64_built = {variant::portable, variant::sse2, variant::avx2,
+                                     variant::avx512bw};
+
+// Leaf 1's bits that every row from Nehalem on has beside those the choice reads; they must
+// change nothing.
+constexpr std::uint32_t sse4 = (1U << 0) | (1U << 9) | (1U << 19) | (1U << 20);  // SSE3 to 4.2
+constexpr std::uint32_t xsave = 1U << 26;
+constexpr std::uint32_t fma = 1U << 12;
+constexpr std::uint32_t bmi2 = 1U << 8;                                        // leaf 7
+constexpr std::uint32_t avx512_others = (1U << 17) | (1U << 28) | (1U << 31);  // DQ, CD, VL
+constexpr std::uint32_t knl_avx512 =
+    (1U << 16) | (1U << 26) | (1U << 27) | (1U << 28);  // F PF ER CD
+constexpr std::uint64_t x87_sse = 0x3;
+constexpr std::uint64_t avx_state = 0x7;
+constexpr std::uint64_t zmm_state = 0xe7;
+constexpr std::uint64_t pkru = 0x200;
+
+constexpr std::uint32_t avx_leaf1 = sse4 | bits::popcnt | xsave | bits::osxsave | bits::avx | fma;
+constexpr std::uint32_t avx2_leaf7 = bits::avx2 | bits::bmi1 | bmi2;
+
+struct processor_row {
+    const char* name;
+    processor_report report;
+    variant fastest;  // the choice; every variant up to it runs there, none past it
+};
+
+const processor_row processors[] = {
+    // Bonnell: SSSE3 at most, no XSAVE, no leaf 7 features.
+    {"atom_d525_sse2_only", {(1U << 0) | (1U << 9), 0, 0}, variant::sse2},
+    {"nehalem_without_xsave", {sse4 | bits::popcnt, 0, 0}, variant::sse2},
+    {"sandy_bridge_avx_without_avx2", {avx_leaf1, 0, avx_state}, variant::sse2},
+    {"haswell", {avx_leaf1, avx2_leaf7, avx_state}, variant::avx2},
+    // The kernel has not turned XSAVE on (noxsave): AVX2 is reported, its registers not saved,
+    // and XCR0, which the probe does not read then, means nothing even where it has bits.
+    {"haswell_without_osxsave", {avx_leaf1 & ~bits::osxsave, avx2_leaf7, avx_state}, variant::sse2},
+    // A kernel or hypervisor that saves the XMM registers but not the YMM halves.
+    {"haswell_xcr0_without_ymm_state", {avx_leaf1, avx2_leaf7, x87_sse}, variant::sse2},
+    // Hypervisors that mask one feature and pass the rest (qemu's -cpu Haswell,-avx among them).
+    {"haswell_without_avx", {avx_leaf1 & ~bits::avx, avx2_leaf7, avx_state}, variant::sse2},
+    {"haswell_without_bmi1", {avx_leaf1, avx2_leaf7 & ~bits::bmi1, avx_state}, variant::sse2},
+    {"haswell_without_popcnt", {avx_leaf1 & ~bits::popcnt, avx2_leaf7, avx_state}, variant::sse2},
+    {"zen2", {avx_leaf1, avx2_leaf7, avx_state}, variant::avx2},
+    // Knights Landing: AVX-512F, CD, ER and PF, but not BW.
+    {"xeon_phi_knl_avx512f_without_bw",
+     {avx_leaf1, avx2_leaf7 | knl_avx512, zmm_state},
+     variant::avx2},
+    {"skylake_x",
+     {avx_leaf1, avx2_leaf7 | bits::avx512f | bits::avx512bw | avx512_others, zmm_state | pkru},
+     variant::avx512bw},
+    {"skylake_x_xcr0_without_zmm_state",
+     {avx_leaf1, avx2_leaf7 | bits::avx512f | bits::avx512bw | avx512_others, avx_state},
+     variant::avx2},
+    // The mask registers saved, the upper halves of ZMM0-15 and ZMM16-31 not.
+    {"skylake_x_xcr0_with_opmask_alone",
+     {avx_leaf1, avx2_leaf7 | bits::avx512f | bits::avx512bw | avx512_others, avx_state | 0x20},
+     variant::avx2},
+    {"zen4",
+     {avx_leaf1, avx2_leaf7 | bits::avx512f | bits::avx512bw | avx512_others, zmm_state | pkru},
+     variant::avx512bw},
+    // AVX-512BW reported without AVX-512F, which no processor does, but a hypervisor may.
+    {"avx512bw_without_f", {avx_leaf1, avx2_leaf7 | bits::avx512bw, zmm_state}, variant::avx2},
+    {"reports_nothing", {0, 0, 0}, variant::sse2},
+};
+
+class variant_choice : public testing::TestWithParam<processor_row> {};
+
+TEST_P(variant_choice, takes_the_fastest_variant_the_processor_runs) {
+    const processor_row& row = GetParam();
+    EXPECT_EQ(choice_among(x86_64_built, row.report), row.fastest);
+    for (const variant v : x86_64_built) {
+        EXPECT_EQ(runs_on(v, row.report), v <= row.fastest) << variant_name(v);
+    }
+}
+
+TEST_P(variant_choice, takes_only_a_variant_the_target_has) {
+    const processor_row& row = GetParam();
+    constexpr std::array portable_alone = {variant::portable};
+    constexpr std::array up_to_avx2 = {variant::portable, variant::sse2, variant::avx2};
+    EXPECT_EQ(choice_among(portable_alone, row.report), variant::portable);
+    EXPECT_EQ(choice_among(up_to_avx2, row.report), std::min(row.fastest, variant::avx2));
+}
+
+INSTANTIATE_TEST_SUITE_P(processors, variant_choice, testing::ValuesIn(processors),
+                         test::row_name{});
+
+TEST(variant_in_use, is_told_by_the_loops_themselves) {
+    for (const variant v : runnable_variants()) {
+        const test::in_variant scope(v);
+        EXPECT_EQ(active_loops().owner, v) << variant_name(v);
+        EXPECT_EQ(active_variant(), v) << variant_name(v);
+    }
+}
+
+TEST(variant_in_use, is_never_one_the_processor_lacks) {
+    const variant before = active_variant();
+    for (const variant v : missing_variants()) {
+        EXPECT_FALSE(use_variant(v)) << variant_name(v);
+        EXPECT_EQ(active_loops().owner, before) << variant_name(v);
+    }
+}
+
+// Under qemu's CPU models (CMakeLists.txt), the variant that the processor emulated must get:
+// QUENDRAL_EXPECTED_VARIANT names it, and every variant up to it, and none past it, must be
+// called runnable. Elsewhere there is nothing to expect.
+TEST(variant_in_use, is_the_one_expected_of_this_processor) {
+    const char* expected = std::getenv("QUENDRAL_EXPECTED_VARIANT");
+    if (expected == nullptr) GTEST_SKIP() << "QUENDRAL_EXPECTED_VARIANT is not set";
+    const variant chosen = choice_among(built_variants(), this_processor());
+    EXPECT_EQ(variant_name(chosen), expected);
+    const std::vector<variant> runnable = runnable_variants();
+    for (const variant v : built_variants()) {
+        const bool listed = std::find(runnable.begin(), runnable.end(), v) != runnable.end();
+        EXPECT_EQ(listed, v <= chosen) << variant_name(v);
+    }
+}
+
+}  // namespace
+}  // namespace quendral::byte_scan
