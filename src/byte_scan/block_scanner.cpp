@@ -1,5 +1,6 @@
 #include "block_scanner.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "processor.hpp"
@@ -27,12 +28,7 @@ loop_set loops_of([[maybe_unused]] variant v) {
     return loops_for<variant::portable>();
 }
 
-bool is_built(variant v) {
-    for (const variant b : built) {
-        if (b == v) return true;
-    }
-    return false;
-}
+bool is_built(variant v) { return std::ranges::find(built, v) != built.end(); }
 
 // In static storage and all zeros until the first long run: nothing to do at start-up.
 loop_set in_use{};

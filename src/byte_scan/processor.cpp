@@ -13,7 +13,7 @@ processor_report this_processor() {
     unsigned b = 0;
     unsigned c = 0;
     unsigned d = 0;
-    const unsigned max_leaf = __get_cpuid_max(0, nullptr);
+    const auto max_leaf = static_cast<unsigned>(__get_cpuid_max(0, nullptr));
     if (max_leaf < 1) return report;
     __cpuid(1, a, b, c, d);
     report.leaf1_ecx = c;

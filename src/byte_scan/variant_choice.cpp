@@ -23,8 +23,9 @@ bool has_avx512bw(const processor_report& p) {
 
 bool runs_on(variant v, const processor_report& p) {
     switch (v) {
-        case variant::portable: return true;
-        case variant::sse2: return true;  // in every x86-64 and required by the 32-bit build
+        // SSE2 is in every x86-64, and the 32-bit x86 build requires it.
+        case variant::portable:
+        case variant::sse2: return true;
         case variant::avx2: return has_avx2(p);
         case variant::avx512bw: return has_avx512bw(p);
     }

@@ -126,7 +126,9 @@ struct sequence_family {
 // sanitizers and an unoptimised build run many times slower and take sequences a piece shorter,
 // and so do the cross builds, whose tests run under an emulator: there every piece in sequences
 // of three took some 35 seconds a suite, for seven suites, where all of them are read on the
-// build machine by the same portable scanner.
+// build machine by the same portable scanner. Under an emulator the long pieces meet in threes
+// in the first frame alone, and in twos in the others: in threes in all three frames they took
+// some 100 seconds of a 2-core machine's 176 for the arm64 suite (in_frame()).
 #if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
 constexpr bool slow_build = true;
 #else
@@ -200,6 +202,13 @@ const frame frames[] = {
     {"before_two_pairs", "", " 3 4\n5 6\n"},
 };
 
+// The family `f` as frame `frame_name` takes it: under an emulator, a piece shorter where the
+// frame is not the first.
+sequence_family in_frame(sequence_family f, std::string_view frame_name) {
+    if (under_emulation && frame_name != frames[0].name && f.max_length > 2) --f.max_length;
+    return f;
+}
+
 std::string file_of(const sequence& s, const frame& f) {
     std::string text = f.before;
     for (const std::size_t index : s) {
@@ -246,7 +255,7 @@ TEST_P(piece_sequences, read_as_the_model_does) {
     constexpr std::size_t reported = 10;  // the rest are only counted
     std::size_t files = 0;
     std::size_t disagreeing = 0;
-    for_each_sequence(fam.sequences(), [&](const sequence& s) {
+    for_each_sequence(in_frame(fam.sequences(), f.name), [&](const sequence& s) {
         const std::string text = file_of(s, f);
         test::model_reader model(text);
         const test::run_reads modelled = test::read_run(model);
