@@ -62,7 +62,7 @@ std::string disagreement(std::string_view bytes) {
     const char* p = bytes.data();
     const std::size_t size = bytes.size();
     std::string found;
-    const auto check = [&](const char* loop, std::size_t got, std::size_t expected) {
+    const auto check = [&](const char* loop, std::uint64_t got, std::uint64_t expected) {
         if (got != expected) {
             found += std::string(loop) + " gives " + std::to_string(got) + ", not " +
                      std::to_string(expected) + "; ";
