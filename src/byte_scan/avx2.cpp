@@ -1,8 +1,6 @@
 // The block scanner in 32-byte AVX2 vectors, two to a block; chosen where the processor has
 // AVX2 (block_scanner.cpp). This file alone is compiled for AVX2 (CMakeLists.txt).
 
-#if defined(__x86_64__)
-
 #include <immintrin.h>
 
 #include "block_loops.hpp"
@@ -90,5 +88,3 @@ loop_set loops_for<variant::avx2>() {
 }
 
 }  // namespace quendral::byte_scan
-
-#endif

@@ -2,8 +2,6 @@
 // mask register; chosen where the processor has AVX-512BW (block_scanner.cpp). This file alone
 // is compiled for AVX-512BW (CMakeLists.txt).
 
-#if defined(__x86_64__)
-
 #include <immintrin.h>
 
 #include "block_loops.hpp"
@@ -76,5 +74,3 @@ loop_set loops_for<variant::avx512bw>() {
 }
 
 }  // namespace quendral::byte_scan
-
-#endif

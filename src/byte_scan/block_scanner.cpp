@@ -10,22 +10,53 @@ namespace quendral::byte_scan {
 
 namespace {
 
+// The variants of this build, slowest first, as CMakeLists.txt lists them for the target: each
+// built variant's file defines loops_for<> for it, and only those files are compiled.
 constexpr std::array built = {
+    variant::words,
+#ifdef QUENDRAL_SCAN_PORTABLE
     variant::portable,
-#if defined(__x86_64__)
+#endif
+#ifdef QUENDRAL_SCAN_SSE2
     variant::sse2,
+#endif
+#ifdef QUENDRAL_SCAN_AVX2
     variant::avx2,
+#endif
+#ifdef QUENDRAL_SCAN_AVX512BW
     variant::avx512bw,
+#endif
+#ifdef QUENDRAL_SCAN_NEON
+    variant::neon,
+#endif
+#ifdef QUENDRAL_SCAN_ZVECTOR
+    variant::zvector,
 #endif
 };
 
-loop_set loops_of([[maybe_unused]] variant v) {
-#if defined(__x86_64__)
-    if (v == variant::sse2) return loops_for<variant::sse2>();
-    if (v == variant::avx2) return loops_for<variant::avx2>();
-    if (v == variant::avx512bw) return loops_for<variant::avx512bw>();
+// `v` is built.
+loop_set loops_of(variant v) {
+    switch (v) {
+#ifdef QUENDRAL_SCAN_PORTABLE
+        case variant::portable: return loops_for<variant::portable>();
 #endif
-    return loops_for<variant::portable>();
+#ifdef QUENDRAL_SCAN_SSE2
+        case variant::sse2: return loops_for<variant::sse2>();
+#endif
+#ifdef QUENDRAL_SCAN_AVX2
+        case variant::avx2: return loops_for<variant::avx2>();
+#endif
+#ifdef QUENDRAL_SCAN_AVX512BW
+        case variant::avx512bw: return loops_for<variant::avx512bw>();
+#endif
+#ifdef QUENDRAL_SCAN_NEON
+        case variant::neon: return loops_for<variant::neon>();
+#endif
+#ifdef QUENDRAL_SCAN_ZVECTOR
+        case variant::zvector: return loops_for<variant::zvector>();
+#endif
+        default: return loops_for<variant::words>();
+    }
 }
 
 bool is_built(variant v) { return std::ranges::find(built, v) != built.end(); }
@@ -81,6 +112,9 @@ std::string_view variant_name(variant v) {
         case variant::sse2: return "sse2";
         case variant::avx2: return "avx2";
         case variant::avx512bw: return "avx512bw";
+        case variant::words: return "words";
+        case variant::neon: return "neon";
+        case variant::zvector: return "zvector";
     }
     return "unknown";  // not reached: the switch covers every variant
 }

@@ -1,12 +1,13 @@
 #pragma once
 // The block scanner's variants, and the choice among them (block_loops.hpp has their loops).
 //
-// On x86-64 the program holds four: SSE2, which every x86-64 has, AVX2, AVX-512BW, and the
-// portable one that every other target runs. The first long run of a run chooses the fastest
-// that the processor has (BENCHMARKS.md, "Which variant runs"), once; a run without a long run
-// never asks the processor. Elsewhere the program holds the portable variant alone. Nothing in
-// the input or the environment chooses: the program has no option for it. The choice itself is
-// variant_choice.hpp, a function of what the processor reports (processor.hpp) alone.
+// Every build holds the word-at-a-time variant; beside it, x86 holds the portable one, SSE2,
+// AVX2 and AVX-512BW, arm64 and ppc64el the portable one (their baselines' vectors), armhf NEON
+// and s390x the z13 vector facility (variant.hpp, CMakeLists.txt). The first long run of a run
+// chooses the fastest that the processor has (BENCHMARKS.md, "Which variant runs"), once; a run
+// without a long run never asks the processor. Nothing in the input or the environment
+// chooses: the program has no option for it. The choice itself is variant_choice.hpp, a
+// function of what the processor reports (processor.hpp) alone.
 //
 // The tests hold every variant that the build machine can run to the same bytes, forcing each
 // in turn:
@@ -38,8 +39,7 @@ namespace quendral::byte_scan {
 // The variant in use, choosing it if none is yet.
 [[nodiscard]] variant active_variant();
 
-// Every variant built for this target that this processor can run, portable first, then
-// narrowest to widest.
+// Every variant built for this target that this processor can run, slowest first.
 [[nodiscard]] std::vector<variant> runnable_variants();
 
 // The variants built for this target that this processor cannot run.

@@ -2,6 +2,8 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
+#elif defined(__arm__) || defined(__s390x__)
+#include <sys/auxv.h>
 #endif
 
 namespace quendral::byte_scan {
@@ -26,6 +28,8 @@ processor_report this_processor() {
     if (max_leaf < 7) return report;
     __cpuid_count(7, 0, a, b, c, d);
     report.leaf7_ebx = b;
+#elif defined(__arm__) || defined(__s390x__)
+    report.hwcap = getauxval(AT_HWCAP);
 #endif
     return report;
 }

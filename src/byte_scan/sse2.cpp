@@ -1,6 +1,5 @@
-// The block scanner in 16-byte SSE2 vectors, which every x86-64 has: four to a block.
-
-#if defined(__x86_64__)
+// The block scanner in 16-byte SSE2 vectors, which every x86-64 has and the 32-bit x86 build
+// requires: four to a block.
 
 #include <emmintrin.h>
 
@@ -75,8 +74,9 @@ struct sse2_classes {
             counts = _mm_subs_epi8(counts, newline);
         }
         const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
-        const auto count = static_cast<std::uint64_t>(
-            _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+        const auto count =
+            static_cast<std::uint64_t>(_mm_cvtsi128_si32(sums)) +
+            static_cast<std::uint64_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
         return {_mm_movemask_epi8(plain) == 0xffff, count, (leading & 1) != 0};
     }
     // A carriage return passes where the newline vector one byte on has it: that vector is
@@ -101,8 +101,9 @@ struct sse2_classes {
             newline = next_newline;
         }
         const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
-        const auto count = static_cast<std::uint64_t>(
-            _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+        const auto count =
+            static_cast<std::uint64_t>(_mm_cvtsi128_si32(sums)) +
+            static_cast<std::uint64_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
         const int trailing = _mm_movemask_epi8(is(v, '\r')) & 0x8000;
         return {_mm_movemask_epi8(plain) == 0xffff, count, (leading & 1) != 0, trailing != 0};
     }
@@ -116,5 +117,3 @@ loop_set loops_for<variant::sse2>() {
 }
 
 }  // namespace quendral::byte_scan
-
-#endif

@@ -25,15 +25,18 @@ bool runs_on(variant v, const processor_report& p) {
     switch (v) {
         // SSE2 is in every x86-64, and the 32-bit x86 build requires it.
         case variant::portable:
+        case variant::words:
         case variant::sse2: return true;
         case variant::avx2: return has_avx2(p);
         case variant::avx512bw: return has_avx512bw(p);
+        case variant::neon: return all_of(p.hwcap, arm::neon);
+        case variant::zvector: return all_of(p.hwcap, s390::vector_facility);
     }
     return false;  // not reached: the switch covers every variant
 }
 
 variant choice_among(std::span<const variant> built, const processor_report& p) {
-    variant fastest = variant::portable;
+    variant fastest = built.front();
     for (const variant v : built) {
         if (runs_on(v, p)) fastest = v;
     }

@@ -14,8 +14,7 @@ namespace quendral::byte_scan {
 // and a kernel that saves the registers it uses across a switch.
 [[nodiscard]] bool runs_on(variant v, const processor_report& p);
 
-// The fastest of `built` (slowest first, portable first of all) that runs on `p`; portable
-// where no other does.
+// The fastest of `built` (slowest first) that runs on `p`; the first where none does.
 [[nodiscard]] variant choice_among(std::span<const variant> built, const processor_report& p);
 
 }  // namespace quendral::byte_scan

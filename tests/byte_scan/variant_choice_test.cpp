@@ -22,9 +22,9 @@ namespace {
 
 namespace bits = x86;
 
-// What x86-64 builds, slowest first: the rows choose among these on every target.
-constexpr std::array x86_64_built = {variant::portable, variant::sse2, variant::avx2,
-                                     variant::avx512bw};
+// What x86 builds, slowest first: the rows choose among these on every target.
+constexpr std::array x86_64_built = {variant::words, variant::portable, variant::sse2,
+                                     variant::avx2, variant::avx512bw};
 
 // Leaf 1's bits that every row from Nehalem on has beside those the choice reads; they must
 // change nothing.
@@ -93,20 +93,64 @@ TEST_P(variant_choice, takes_the_fastest_variant_the_processor_runs) {
     const processor_row& row = GetParam();
     EXPECT_EQ(choice_among(x86_64_built, row.report), row.fastest);
     for (const variant v : x86_64_built) {
-        EXPECT_EQ(runs_on(v, row.report), v <= row.fastest) << variant_name(v);
+        EXPECT_EQ(runs_on(v, row.report), v == variant::words || v <= row.fastest)
+            << variant_name(v);
     }
 }
 
 TEST_P(variant_choice, takes_only_a_variant_the_target_has) {
     const processor_row& row = GetParam();
-    constexpr std::array portable_alone = {variant::portable};
-    constexpr std::array up_to_avx2 = {variant::portable, variant::sse2, variant::avx2};
-    EXPECT_EQ(choice_among(portable_alone, row.report), variant::portable);
+    constexpr std::array words_alone = {variant::words};
+    constexpr std::array up_to_avx2 = {variant::words, variant::portable, variant::sse2,
+                                       variant::avx2};
+    EXPECT_EQ(choice_among(words_alone, row.report), variant::words);
     EXPECT_EQ(choice_among(up_to_avx2, row.report), std::min(row.fastest, variant::avx2));
 }
 
 INSTANTIATE_TEST_SUITE_P(processors, variant_choice, testing::ValuesIn(processors),
                          test::row_name{});
+
+// Where the kernel's AT_HWCAP tells: armhf's NEON and s390x's vector facility. Each row is the
+// capabilities word a real processor gets from Linux, which sets a bit only where the kernel
+// also saves the registers.
+struct hwcap_row {
+    const char* name;
+    std::uint64_t hwcap;
+    variant armhf;  // the choice among words and NEON
+    variant s390x;  // the choice among words and the vector facility
+};
+
+// Linux's HWCAP_ARM_ bits for SWP, HALF, THUMB, FAST_MULT, VFP, EDSP, TLS, VFPv3, and of s390x's
+// ESAN3, ZARCH, STFLE, MSA, LDISP, EIMM, DFP, HPAGE, ETF3EH, HIGH_GPRS and TE: the rest of
+// each word, which must change nothing.
+constexpr std::uint64_t armv7_vfp = 0x1 | 0x2 | 0x4 | 0x10 | 0x40 | 0x80 | 0x8000 | 0x2000;
+constexpr std::uint64_t z_common =
+    0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x20 | 0x40 | 0x80 | 0x100 | 0x200 | 0x400;
+
+const hwcap_row hwcap_rows[] = {
+    {"cortex_a9_with_neon", armv7_vfp | arm::neon, variant::neon, variant::words},
+    {"tegra_2_cortex_a9_without_neon", armv7_vfp, variant::words, variant::words},
+    {"z196_before_the_vector_facility", z_common & ~0x400U, variant::words, variant::words},
+    {"z13", z_common | s390::vector_facility, variant::words, variant::zvector},
+    // The facility's extensions without the facility: a kernel never says so, a hypervisor's
+    // model might (qemu's -cpu max,vx=off keeps them).
+    {"z15_without_the_vector_facility", z_common | 0x2000 | 0x8000, variant::words, variant::words},
+    {"reports_nothing", 0, variant::words, variant::words},
+};
+
+class hwcap_choice : public testing::TestWithParam<hwcap_row> {};
+
+TEST_P(hwcap_choice, takes_the_vector_unit_only_where_the_kernel_says_it_is_there) {
+    const hwcap_row& row = GetParam();
+    const processor_report report{.hwcap = row.hwcap};
+    constexpr std::array armhf_built = {variant::words, variant::neon};
+    constexpr std::array s390x_built = {variant::words, variant::zvector};
+    EXPECT_EQ(choice_among(armhf_built, report), row.armhf);
+    EXPECT_EQ(choice_among(s390x_built, report), row.s390x);
+    EXPECT_TRUE(runs_on(variant::words, report));
+}
+
+INSTANTIATE_TEST_SUITE_P(processors, hwcap_choice, testing::ValuesIn(hwcap_rows), test::row_name{});
 
 TEST(variant_in_use, is_told_by_the_loops_themselves) {
     for (const variant v : runnable_variants()) {
@@ -132,10 +176,13 @@ TEST(variant_in_use, is_the_one_expected_of_this_processor) {
     if (expected == nullptr) GTEST_SKIP() << "QUENDRAL_EXPECTED_VARIANT is not set";
     const variant chosen = choice_among(built_variants(), this_processor());
     EXPECT_EQ(variant_name(chosen), expected);
+    // The build's variants are slowest first: those up to the choice run, those past it not.
     const std::vector<variant> runnable = runnable_variants();
+    bool past_the_choice = false;
     for (const variant v : built_variants()) {
         const bool listed = std::find(runnable.begin(), runnable.end(), v) != runnable.end();
-        EXPECT_EQ(listed, v <= chosen) << variant_name(v);
+        EXPECT_EQ(listed, !past_the_choice) << variant_name(v);
+        past_the_choice = past_the_choice || v == chosen;
     }
 }
 
