@@ -55,6 +55,13 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The 32-bit x86 program computes with SSE2 and scans with it (cmake/options.cmake), above
+# Debian 12's i386 baseline: by Debian's isa-support convention such a package pre-depends on
+# sse2-support, which will not install on a processor without SSE2, so the program is never
+# unpacked where its first instructions would stop it.
+if(QUENDRAL_TARGET_X86_32)
+  set(CPACK_DEBIAN_PACKAGE_PREDEPENDS "sse2-support")
+endif()
 
 # Reproducible: every time stamp in the package is SOURCE_DATE_EPOCH, which cpack sets as it
 # starts (cmake/package_time.cmake.in); the program is stripped and holds no build path, and the
