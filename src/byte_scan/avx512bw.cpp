@@ -64,6 +64,27 @@ struct avx512bw_classes {
                                            __builtin_popcountll(is(second, '\n'))),
                 (newlines & 1) != 0};
     }
+    // A carriage return passes where its bit, moved up a place, meets a newline's: the first
+    // block's last one meets the second block's first byte, and the second block's last one
+    // waits. The masks stay in mask registers, as nothing but the count needs them outside.
+    static plain_newlines plain_crlf_step(const char* p) {
+        const __m512i first = load(p);
+        const __m512i second = load(p + 64);
+        const __mmask64 newlines = is(first, '\n');
+        const __mmask64 later_newlines = is(second, '\n');
+        const __mmask64 crs = is(first, '\r');
+        const __mmask64 later_crs = is(second, '\r');
+        const __mmask64 lone = _kor_mask64(
+            _kandn_mask64(newlines, _kshiftli_mask64(crs, 1)),
+            _kandn_mask64(later_newlines, _kor_mask64(_kshiftli_mask64(later_crs, 1),
+                                                      _kshiftri_mask64(crs, block - 1))));
+        const __mmask64 other =
+            _kor_mask64(outside(first, blank_lanes), outside(second, blank_lanes));
+        return {_kortestz_mask64_u8(other, lone) != 0,
+                static_cast<std::uint64_t>(__builtin_popcountll(_cvtmask64_u64(newlines)) +
+                                           __builtin_popcountll(_cvtmask64_u64(later_newlines))),
+                (_cvtmask64_u64(newlines) & 1) != 0, p[2 * block - 1] == '\r'};
+    }
 };
 
 }  // namespace

@@ -213,6 +213,21 @@ struct block_loops {
         return take(scan, at, m, length) && take(scan, at + block, later, length);
     }
 
+    // Plain steps from `at` up to `end`, to the first that is not: a loop with no call in it,
+    // so that the variant's constants stay in registers from step to step, and one for each
+    // test. A carriage return waits only where one has been met, so only with CR LF.
+    template <bool CrLf>
+    static std::size_t plain_steps(const char* bytes, std::size_t at, std::size_t end,
+                                   blank_scan& scan) {
+        for (; at < end; at += 2 * block) {
+            const plain_newlines plain = plain_step(bytes + at, CrLf);
+            if (!plain.plain || (CrLf && scan.waiting_cr != 0 && !plain.leading_newline)) break;
+            scan.count(at, plain.count);
+            if constexpr (CrLf) scan.waiting_cr = plain.trailing_cr ? 1 : 0;
+        }
+        return at;
+    }
+
     // Two blocks a step. Most steps of most runs are plain, and are told by one test of both
     // blocks, which counts their newlines too; the test allows carriage returns before newlines
     // only from the first step that has one, as that costs more. A step that is not plain, the
@@ -221,15 +236,20 @@ struct block_loops {
         blank_scan scan;
         bool crlf = false;  // a carriage return has been met
         std::size_t at = 0;
-        for (; size - at >= 2 * block; at += 2 * block) {
-            const plain_newlines plain = plain_step(bytes + at, crlf);
-            if (plain.plain && (scan.waiting_cr == 0 || plain.leading_newline)) {
-                scan.count(at, plain.count);
-                scan.waiting_cr = plain.trailing_cr ? 1 : 0;
-                continue;
-            }
+        const std::size_t steps_end = size / (2 * block) * (2 * block);
+        for (; at < steps_end; at += 2 * block) {
+            at = crlf ? plain_steps<true>(bytes, at, steps_end, scan)
+                      : plain_steps<false>(bytes, at, steps_end, scan);
+            if (at == steps_end) break;
+            // Copies for the step out of line, so that the loop's own stay in registers.
+            blank_scan taken = scan;
+            bool met = crlf;
             std::size_t length = 0;
-            if (!mixed_step(bytes, at, scan, crlf, length)) return ended(bytes, size, scan, length);
+            if (!mixed_step(bytes, at, taken, met, length)) {
+                return ended(bytes, size, taken, length);
+            }
+            scan = taken;
+            crlf = met;
         }
         if (size - at >= block) {
             std::size_t length = 0;

@@ -60,52 +60,64 @@ struct sse2_classes {
             mask(q, [](__m128i v) { return _mm_or_si128(is(v, ' '), is(v, '\t')); });
         return {~(blank | newline | cr), newline, cr};
     }
-    // The newlines counted in byte counters and summed by one psadbw: no mask to make.
+    // A byte's code: 0 for a space or a tab, 1 for a newline, 4 for a carriage return, and
+    // 2, 3 or 5 or more for any other byte. Less 9 with signed saturation, a tab is 0, a
+    // newline 1 and a carriage return 4, and no other byte lands on those, as bytes below
+    // 9 go to 247 or more and bytes of 128 or more stay so; a space is masked out.
+    static __m128i code(__m128i v, __m128i spaces) {
+        return _mm_subs_epu8(_mm_subs_epi8(v, _mm_set1_epi8(9)), spaces);
+    }
+    // `any`, the OR of a step's codes, has no byte above a newline's code where the step is
+    // plain; the sum of its codes, each at most 1 there, then has no byte above 8.
+    static bool plain_codes(__m128i any) {
+        const __m128i past_newline = _mm_subs_epu8(any, _mm_set1_epi8(1));
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(past_newline, _mm_setzero_si128())) == 0xffff;
+    }
+    static std::uint64_t sum_of_bytes(__m128i sums) {
+        const __m128i eights = _mm_sad_epu8(sums, _mm_setzero_si128());
+        return static_cast<std::uint32_t>(_mm_cvtsi128_si32(eights)) +
+               static_cast<std::uint64_t>(_mm_extract_epi16(eights, 4));
+    }
+    // Codes summed with saturation are all 0 only where the codes are: a step of spaces and
+    // tabs is told by that test alone, before the OR of the codes that tells the others.
     static plain_newlines plain_step(const char* p) {
-        __m128i plain = _mm_set1_epi8(-1);
-        __m128i counts = _mm_setzero_si128();
-        int leading = 0;
+        __m128i codes[8];
+        __m128i sums = _mm_setzero_si128();
         for (std::size_t k = 0; k < 8; ++k) {
             const __m128i v = load_lane(p + 16 * k);
-            const __m128i newline = is(v, '\n');
-            if (k == 0) leading = _mm_cvtsi128_si32(newline);
-            plain =
-                _mm_and_si128(plain, _mm_or_si128(_mm_or_si128(is(v, ' '), is(v, '\t')), newline));
-            counts = _mm_subs_epi8(counts, newline);
+            codes[k] = code(v, is(v, ' '));
+            sums = _mm_adds_epu8(sums, codes[k]);
         }
-        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
-        const auto count =
-            static_cast<std::uint64_t>(_mm_cvtsi128_si32(sums)) +
-            static_cast<std::uint64_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
-        return {_mm_movemask_epi8(plain) == 0xffff, count, (leading & 1) != 0};
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(sums, _mm_setzero_si128())) == 0xffff) {
+            return {true, 0, false};
+        }
+        __m128i any = codes[0];
+        for (std::size_t k = 1; k < 8; ++k) any = _mm_or_si128(any, codes[k]);
+        if (!plain_codes(any)) return {false, 0, false};
+        return {true, sum_of_bytes(sums), p[0] == '\n'};
     }
-    // A carriage return passes where the newline vector one byte on has it: that vector is
-    // made of this one and the next, already in registers; the step's last byte waits.
+    // A carriage return's code, 4, goes where the byte after it, loaded a byte on, is a
+    // newline. The last lane's next bytes are its own newlines moved down a byte, as the
+    // byte past the step may be out of view: the step's last byte, a carriage return, waits.
     static plain_newlines plain_crlf_step(const char* p) {
-        __m128i plain = _mm_set1_epi8(-1);
-        __m128i counts = _mm_setzero_si128();
-        __m128i v = load_lane(p);
-        __m128i newline = is(v, '\n');
-        const int leading = _mm_cvtsi128_si32(newline);
-        for (std::size_t k = 1; k <= 8; ++k) {
-            const __m128i next = k < 8 ? load_lane(p + 16 * k) : _mm_setzero_si128();
-            const __m128i next_newline = k < 8 ? is(next, '\n') : _mm_set1_epi8(-1);
-            const __m128i newline_after =
-                _mm_or_si128(_mm_srli_si128(newline, 1), _mm_slli_si128(next_newline, 15));
-            const __m128i crlf = _mm_and_si128(is(v, '\r'), newline_after);
-            plain = _mm_and_si128(plain, _mm_or_si128(_mm_or_si128(is(v, ' '), is(v, '\t')),
-                                                      _mm_or_si128(newline, crlf)));
-            counts = _mm_subs_epi8(counts, newline);
-            if (k == 8) break;
-            v = next;
-            newline = next_newline;
+        __m128i any = _mm_setzero_si128();
+        __m128i sums = _mm_setzero_si128();
+        for (std::size_t k = 0; k < 8; ++k) {
+            const __m128i v = load_lane(p + 16 * k);
+            const __m128i c = code(v, is(v, ' '));
+            const __m128i newline_next = k < 7
+                                             ? is(load_lane(p + 16 * k + 1), '\n')
+                                             : _mm_or_si128(_mm_srli_si128(is(v, '\n'), 1),
+                                                            _mm_slli_si128(_mm_set1_epi8(-1), 15));
+            // Equal where a carriage return has a newline next, or a code of 0 has none: where
+            // subtracting all ones leaves what it should, 0.
+            const __m128i crlf = _mm_cmpeq_epi8(_mm_and_si128(newline_next, _mm_set1_epi8(4)), c);
+            const __m128i plain = _mm_subs_epu8(c, crlf);
+            any = _mm_or_si128(any, plain);
+            sums = _mm_adds_epu8(sums, plain);
         }
-        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
-        const auto count =
-            static_cast<std::uint64_t>(_mm_cvtsi128_si32(sums)) +
-            static_cast<std::uint64_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
-        const int trailing = _mm_movemask_epi8(is(v, '\r')) & 0x8000;
-        return {_mm_movemask_epi8(plain) == 0xffff, count, (leading & 1) != 0, trailing != 0};
+        if (!plain_codes(any)) return {false, 0, false};
+        return {true, sum_of_bytes(sums), p[0] == '\n', p[127] == '\r'};
     }
 };
 
