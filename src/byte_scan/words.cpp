@@ -57,23 +57,38 @@ struct words_classes {
         return big_endian ? ~(~word{0} >> (8 * n)) : ~(~word{0} << (8 * n));
     }
 
-    // `visit` sees each word of the `Bytes` bytes at `p`, in memory order. Where loads are
-    // aligned, the words are one more, and the bytes of the first and last outside those asked
-    // for are `filler`'s, which must not be a stop of the class visiting.
+    // The words of the `Bytes` bytes at `p`, in memory order. Where loads are aligned, the
+    // words are one more, and the bytes of the first and last outside those asked for are
+    // `filler`'s, which must not be a stop of the class that looks at them. Where `p` is aligned
+    // the last word is the last whole word again, all filler.
+    template <std::size_t Bytes>
+    struct words_at {
+        static constexpr std::size_t whole = Bytes / width;
+        static constexpr std::size_t count = whole + (aligned_loads ? 1 : 0);
+
+        const char* p;
+        word filler;
+        word last_filler = filler;
+        std::uintptr_t base = reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t{width - 1};
+        word before = first_bytes_of_word(reinterpret_cast<std::uintptr_t>(p) - base);
+
+        word operator()(std::size_t k) const {
+            if constexpr (!aligned_loads) {
+                return load(p + width * k);
+            } else {
+                if (k == 0) return (load_aligned(base) & ~before) | (filler & before);
+                if (k < whole) return load_aligned(base + width * k);
+                const auto end = reinterpret_cast<std::uintptr_t>(p) + Bytes - 1;
+                return (load_aligned(end & ~std::uintptr_t{width - 1}) & before) |
+                       (last_filler & ~before);
+            }
+        }
+    };
+
     template <std::size_t Bytes, class Visit>
     static void each_word(const char* p, word filler, Visit visit) {
-        if constexpr (!aligned_loads) {
-            for (std::size_t k = 0; k < Bytes / width; ++k) visit(load(p + width * k));
-        } else {
-            const auto at = reinterpret_cast<std::uintptr_t>(p);
-            const std::uintptr_t base = at & ~std::uintptr_t{width - 1};
-            const word before = first_bytes_of_word(at - base);
-            visit((load_aligned(base) & ~before) | (filler & before));
-            for (std::size_t k = 1; k < Bytes / width; ++k) visit(load_aligned(base + width * k));
-            // Where `p` is aligned this is the last whole word again, all filler.
-            const word last = load_aligned((at + Bytes - 1) & ~std::uintptr_t{width - 1});
-            visit((last & before) | (filler & ~before));
-        }
+        const words_at<Bytes> words{p, filler};
+        for (std::size_t k = 0; k < words.count; ++k) visit(words(k));
     }
 
     // The union of `test` over the words of a block: a superset of its stops' high bits.
@@ -154,7 +169,7 @@ struct words_classes {
             return (y + broadcast(0x76)) | y;
         });
         if ((maybe & high) == 0) return 0;
-        return mask_of(p, zeros, not_digit);
+        return mask_of(p, zeros, [](word x) { return not_digit(x); });
     }
     static blank_masks blanks(const char* p) {
         if (any(p, spaces, [](word x) { return x ^ spaces; }) == 0) return {0, 0, 0};
@@ -172,27 +187,104 @@ struct words_classes {
         return static_cast<std::uint64_t>((w * each) >> (8 * width - 8));
     }
 
-    // A step of only spaces is told by one test. Otherwise each byte is a space, a tab or a
-    // newline where it has no bits outside theirs, 0x2b, and 3 * byte + 0x27 none of 0x38:
-    // among the sixteen bytes made of those bits, only the three pass both. Neither carries
-    // from a byte made of those bits, and a byte of any other bits fails the first already.
-    // Of the three, only a newline has bit 1: the newlines are counted in byte counters.
-    static plain_newlines plain_step(const char* p) {
-        const bool leading = *p == '\n';
-        if (any<2 * block>(p, spaces, [](word x) { return x ^ spaces; }) == 0) {
-            return {true, 0, leading};
-        }
+    // The newlines of a step of blanks, and whether it is plain. Each byte is a space, a tab
+    // or a newline where it has no bits outside theirs, 0x2b, and 3 * byte + 0x27 none of
+    // 0x38: among the sixteen bytes made of those bits, only the three pass both. Neither
+    // carries from a byte made of those bits, and a byte of any other bits fails the first
+    // already. Of the three, only a newline has bit 1: they are counted in byte counters.
+    struct plain_tally {
         word bits = 0;
         word sums = 0;
         word twos = 0;
-        each_word<2 * block>(p, spaces, [&](word x) {
+
+        void take(word x) {
             bits |= x;
             sums |= x * 3 + broadcast(0x27);
             twos += x & broadcast(2);
-        });
-        const bool plain = ((bits & ~broadcast(0x2b)) | (sums & broadcast(0x38))) == 0;
-        return {plain, sum_of_bytes(twos >> 1), leading};
+        }
+        plain_newlines told(bool leading_newline) const {
+            const bool plain = ((bits & ~broadcast(0x2b)) | (sums & broadcast(0x38))) == 0;
+            return {plain, sum_of_bytes(twos >> 1), leading_newline};
+        }
+    };
+
+    // With carriage returns, each is made a tab for the tally above, which it is where only
+    // bit 2 is taken from it; bit 2 must then be one of a carriage return, which has bit 0 as
+    // well, and the byte after it, a newline, which has bit 1. That byte's bit 1 is found one
+    // byte on from bit 2 in a shift of the word, and of the word before it for its first byte.
+    struct crlf_tally : plain_tally {
+        word previous = 0;
+        word lone_cr = 0;  // bit 1: a byte after a carriage return is not a newline
+        word not_cr = 0;   // bit 0: a byte with bit 2 is not a carriage return
+
+        void take(word x) {
+            const word cr_before = big_endian ? (x >> 9) | (previous << (8 * width - 9))
+                                              : (x << 7) | (previous >> (8 * width - 7));
+            lone_cr |= cr_before & ~x;
+            not_cr |= (x >> 2) & ~x;
+            previous = x;
+            plain_tally::take(x & ~broadcast(4));
+        }
+        plain_newlines told(bool leading_newline) const {
+            plain_newlines told = plain_tally::told(leading_newline);
+            told.plain = told.plain && ((lone_cr & broadcast(2)) | (not_cr & broadcast(1))) == 0;
+            return told;
+        }
+    };
+
+    // A step in quarters: those of spaces alone are told by one test each, which is all that a
+    // step of them needs; from the first quarter that is not, the rest is tallied. Each quarter
+    // is named at compile time, so that its words are straight code.
+    using step = words_at<2 * block>;
+    static constexpr std::size_t quarter = step::whole / 4;
+
+    // The words of quarter `Q`, and the extra word of aligned loads with the last.
+    template <std::size_t Q, class Visit>
+    static void each_of_quarter(const step& words, Visit visit) {
+        for (std::size_t k = Q * quarter; k < (Q + 1) * quarter; ++k) visit(words(k));
+        if constexpr (Q == 3 && aligned_loads) visit(words(step::whole));
     }
+    template <std::size_t Q>
+    static bool spaces_only(const step& words) {
+        word other = 0;
+        each_of_quarter<Q>(words, [&](word x) { other |= x ^ spaces; });
+        return other == 0;
+    }
+    template <std::size_t Q, class Tally>
+    static void tally_quarter(const step& words, Tally& tally) {
+        each_of_quarter<Q>(words, [&](word x) { tally.take(x); });
+    }
+    // Out of line, so that the words are loaded again rather than kept from the tests before,
+    // which would take every register and more. The step's last byte may be a carriage return
+    // that waits for the next step: with newlines after it as filler, where loads are aligned,
+    // it passes, and they are taken off the count.
+    template <class Tally>
+    [[gnu::noinline]] static plain_newlines tallied_from(const char* p, std::size_t q) {
+        const step words{p, spaces, each * '\n'};
+        Tally tally;
+        switch (q) {
+            case 0: tally_quarter<0>(words, tally); [[fallthrough]];
+            case 1: tally_quarter<1>(words, tally); [[fallthrough]];
+            case 2: tally_quarter<2>(words, tally); [[fallthrough]];
+            default: tally_quarter<3>(words, tally);
+        }
+        plain_newlines told = tally.told(*p == '\n');
+        if (aligned_loads)
+            told.count -= width - (reinterpret_cast<std::uintptr_t>(p) & (width - 1));
+        told.trailing_cr = p[2 * block - 1] == '\r';
+        return told;
+    }
+    template <class Tally>
+    static plain_newlines step_of(const char* p) {
+        const step words{p, spaces};
+        if (!spaces_only<0>(words)) return tallied_from<Tally>(p, 0);
+        if (!spaces_only<1>(words)) return tallied_from<Tally>(p, 1);
+        if (!spaces_only<2>(words)) return tallied_from<Tally>(p, 2);
+        if (!spaces_only<3>(words)) return tallied_from<Tally>(p, 3);
+        return {true, 0, *p == '\n'};
+    }
+    static plain_newlines plain_step(const char* p) { return step_of<plain_tally>(p); }
+    static plain_newlines plain_crlf_step(const char* p) { return step_of<crlf_tally>(p); }
 };
 
 }  // namespace
