@@ -202,7 +202,7 @@ struct words_classes {
             sums |= x * 3 + broadcast(0x27);
             twos += x & broadcast(2);
         }
-        plain_newlines told(bool leading_newline) const {
+        [[nodiscard]] plain_newlines told(bool leading_newline) const {
             const bool plain = ((bits & ~broadcast(0x2b)) | (sums & broadcast(0x38))) == 0;
             return {plain, sum_of_bytes(twos >> 1), leading_newline};
         }
@@ -225,10 +225,11 @@ struct words_classes {
             previous = x;
             plain_tally::take(x & ~broadcast(4));
         }
-        plain_newlines told(bool leading_newline) const {
-            plain_newlines told = plain_tally::told(leading_newline);
-            told.plain = told.plain && ((lone_cr & broadcast(2)) | (not_cr & broadcast(1))) == 0;
-            return told;
+        [[nodiscard]] plain_newlines told(bool leading_newline) const {
+            plain_newlines result = plain_tally::told(leading_newline);
+            result.plain =
+                result.plain && ((lone_cr & broadcast(2)) | (not_cr & broadcast(1))) == 0;
+            return result;
         }
     };
 
@@ -268,11 +269,11 @@ struct words_classes {
             case 2: tally_quarter<2>(words, tally); [[fallthrough]];
             default: tally_quarter<3>(words, tally);
         }
-        plain_newlines told = tally.told(*p == '\n');
+        plain_newlines result = tally.told(*p == '\n');
         if (aligned_loads)
-            told.count -= width - (reinterpret_cast<std::uintptr_t>(p) & (width - 1));
-        told.trailing_cr = p[2 * block - 1] == '\r';
-        return told;
+            result.count -= width - (reinterpret_cast<std::uintptr_t>(p) & (width - 1));
+        result.trailing_cr = p[2 * block - 1] == '\r';
+        return result;
     }
     template <class Tally>
     static plain_newlines step_of(const char* p) {
