@@ -1,6 +1,14 @@
 // The block scanner in general registers, for every target: the one variant of a target whose
-// baseline has no vector unit, where the compiler would make the vector extensions' code byte
-// by byte.
+// baseline has no vector unit. A register holds 8 bytes (4 on a 32-bit target), and each byte
+// class is a few carry-free bit tricks on it, so that no byte can disturb its neighbours and
+// every one of the 256 byte values is classed exactly.
+//
+// Most blocks of a long run hold no stop, so each class first asks, over all the words of a
+// block at once, whether the block may hold one, which is cheaper than a mask; the mask is made
+// only where it may. The blank run's step of two blocks is told plain and its newlines counted
+// with no mask at all.
+
+#include <cstring>
 
 #include "block_loops.hpp"
 
@@ -10,37 +18,274 @@ namespace {
 struct words_classes {
     static constexpr variant owner = variant::words;
 
-    template <class Test>
-    static std::uint64_t mask(const char* p, Test test) {
-        std::uint64_t bits = 0;
-        for (std::size_t i = 0; i < block; ++i) {
-            if (test(static_cast<unsigned char>(p[i]))) bits |= std::uint64_t{1} << i;
-        }
-        return bits;
+    using word = std::uintptr_t;
+    static constexpr std::size_t width = sizeof(word);
+    static constexpr std::size_t per_block = block / width;
+    static constexpr word each = ~word{0} / 0xff;  // 1 in every byte
+    static constexpr word high = each * 0x80;
+    static constexpr word low7 = each * 0x7f;
+    static constexpr bool big_endian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;
+
+    // GCC makes an unaligned word load of byte loads on riscv64, as the cores it tunes for trap
+    // on one, and of a call on ARMv5, which has none: there the words are loaded aligned, and
+    // the bytes of the first and last words outside the bytes asked for are replaced before
+    // they are looked at. An aligned word never straddles a page, so those loads cannot fault.
+#if defined(__riscv) || (defined(__arm__) && !defined(__ARM_FEATURE_UNALIGNED))
+    static constexpr bool aligned_loads = true;
+#else
+    static constexpr bool aligned_loads = false;
+#endif
+
+    static constexpr word broadcast(unsigned char c) { return each * c; }
+
+    static word load(const char* p) {
+        word w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
     }
 
+    static word load_aligned(std::uintptr_t at) {
+        word w;
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the address of a word of the caller's bytes
+        std::memcpy(&w, __builtin_assume_aligned(reinterpret_cast<const char*>(at), width),
+                    sizeof w);
+        return w;
+    }
+
+    // The first `n` bytes of a word in memory order, n < width.
+    static constexpr word first_bytes_of_word(std::size_t n) {
+        return big_endian ? ~(~word{0} >> (8 * n)) : ~(~word{0} << (8 * n));
+    }
+
+    // The words of the `Bytes` bytes at `p`, in memory order. Where loads are aligned, the
+    // words are one more, and the bytes of the first and last outside those asked for are
+    // `filler`'s, which must not be a stop of the class that looks at them. Where `p` is aligned
+    // the last word is the last whole word again, all filler.
+    template <std::size_t Bytes>
+    struct words_at {
+        static constexpr std::size_t whole = Bytes / width;
+        static constexpr std::size_t count = whole + (aligned_loads ? 1 : 0);
+
+        const char* p;
+        word filler;
+        word last_filler = filler;
+        std::uintptr_t base = reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t{width - 1};
+        word before = first_bytes_of_word(reinterpret_cast<std::uintptr_t>(p) - base);
+
+        word operator()(std::size_t k) const {
+            if constexpr (!aligned_loads) {
+                return load(p + width * k);
+            } else {
+                if (k == 0) return (load_aligned(base) & ~before) | (filler & before);
+                if (k < whole) return load_aligned(base + width * k);
+                const auto end = reinterpret_cast<std::uintptr_t>(p) + Bytes - 1;
+                return (load_aligned(end & ~std::uintptr_t{width - 1}) & before) |
+                       (last_filler & ~before);
+            }
+        }
+    };
+
+    template <std::size_t Bytes, class Visit>
+    static void each_word(const char* p, word filler, Visit visit) {
+        const words_at<Bytes> words{p, filler};
+        for (std::size_t k = 0; k < words.count; ++k) visit(words(k));
+    }
+
+    // The union of `test` over the words of a block: a superset of its stops' high bits.
+    template <std::size_t Bytes = block, class Test>
+    static word any(const char* p, word filler, Test test) {
+        word found = 0;
+        each_word<Bytes>(p, filler, [&](word x) { found |= test(x); });
+        return found;
+    }
+
+    // The high bits of a word as bits in memory order: one multiply moves the high bit of each
+    // byte to its own place in the top byte, with no two products meeting.
+    static constexpr word gather_multiplier() {
+        word m = 0;
+        for (std::size_t j = 0; j < width; ++j) {
+            const std::size_t i = big_endian ? width - 1 - j : j;  // byte j's place in the word
+            m |= word{1} << (8 * width - 8 + j - 8 * i);
+        }
+        return m;
+    }
+    static constexpr std::uint64_t gather(word high_bits) {
+        return static_cast<std::uint64_t>(((high_bits >> 7) * gather_multiplier()) >>
+                                          (8 * width - 8));
+    }
+
+    // The mask of a block from `exact`, which gives the high bit of each byte that stops. Where
+    // loads are aligned, the words' bits are the block's shifted by where it starts in its
+    // first word, and the last word's bits are the block's last.
+    template <class Exact>
+    static std::uint64_t mask_of(const char* p, word filler, Exact exact) {
+        std::uint64_t bits = 0;
+        std::uint64_t last = 0;
+        std::size_t k = 0;
+        each_word<block>(p, filler, [&](word x) {
+            const std::uint64_t found = gather(exact(x));
+            if (k < per_block) bits |= found << (width * k);
+            if (k == per_block) last = found;
+            ++k;
+        });
+        if constexpr (!aligned_loads) return bits;
+        const std::size_t skew = reinterpret_cast<std::uintptr_t>(p) & (width - 1);
+        return bits >> skew | (last << (63 - skew)) << 1;
+    }
+
+    // Per byte, carry-free: the high bit is set where the byte of `y` is not zero. Only the low
+    // seven bits are added, so no byte carries into the next, and the byte's own high bit is
+    // or-ed in after.
+    static constexpr word nonzero(word y) { return (((y & low7) + low7) | y) & high; }
+    static constexpr word is_not(word x, unsigned char c) { return nonzero(x ^ broadcast(c)); }
+    static constexpr word is(word x, unsigned char c) { return ~is_not(x, c) & high; }
+    // A byte is a digit where it differs from '0' in the low four bits alone and they are at
+    // most 9: adding 0x76 to the low seven sets the high bit from 10 on.
+    static constexpr word not_digit(word x) {
+        const word y = x ^ broadcast('0');
+        return (((y & low7) + broadcast(0x76)) | y) & high;
+    }
+
+    static constexpr word spaces = each * ' ';
+    static constexpr word zeros = each * '0';
+
+    // The quick tests leave out no stop. A byte of x ^ c that is zero borrows, so its high bit
+    // is set after the subtraction; only bytes from 0x81 on, and a byte after a stop, are set
+    // as well, and the mask finds them none.
     static std::uint64_t newline(const char* p) {
-        return mask(p, [](unsigned c) { return c == '\n'; });
+        const word maybe = any(p, spaces, [](word x) { return (x ^ broadcast('\n')) - each; });
+        if ((maybe & high) == 0) return 0;
+        return mask_of(p, spaces, [](word x) { return is(x, '\n'); });
     }
     static std::uint64_t other_than_zero(const char* p) {
-        return mask(p, [](unsigned c) { return c != '0'; });
+        if (any(p, zeros, [](word x) { return x ^ zeros; }) == 0) return 0;
+        return mask_of(p, zeros, [](word x) { return is_not(x, '0'); });
     }
+    // Without the low seven bits kept apart a byte may carry, but only one from 0x8a on, whose
+    // own high bit is or-ed in.
     static std::uint64_t other_than_digit(const char* p) {
-        return mask(p, [](unsigned c) { return c - '0' > 9U; });
+        const word maybe = any(p, zeros, [](word x) {
+            const word y = x ^ zeros;
+            return (y + broadcast(0x76)) | y;
+        });
+        if ((maybe & high) == 0) return 0;
+        return mask_of(p, zeros, [](word x) { return not_digit(x); });
     }
     static blank_masks blanks(const char* p) {
-        return {mask(p, [](unsigned c) { return c != ' ' && c != '\t' && c != '\n' && c != '\r'; }),
-                newline(p), mask(p, [](unsigned c) { return c == '\r'; })};
+        if (any(p, spaces, [](word x) { return x ^ spaces; }) == 0) return {0, 0, 0};
+        return {mask_of(p, spaces,
+                        [](word x) {
+                            return is_not(x, ' ') & is_not(x, '\t') & is_not(x, '\n') &
+                                   is_not(x, '\r');
+                        }),
+                mask_of(p, spaces, [](word x) { return is(x, '\n'); }),
+                mask_of(p, spaces, [](word x) { return is(x, '\r'); })};
     }
-    static plain_newlines plain_step(const char* p) {
-        const auto odd = [](unsigned c) { return c != ' ' && c != '\t' && c != '\n'; };
-        const std::uint64_t newlines = newline(p);
-        const std::uint64_t later_newlines = newline(p + block);
-        return {(mask(p, odd) | mask(p + block, odd)) == 0,
-                static_cast<std::uint64_t>(__builtin_popcountll(newlines) +
-                                           __builtin_popcountll(later_newlines)),
-                (newlines & 1) != 0};
+
+    // The sum of the bytes of `w`, where it is below 256.
+    static std::uint64_t sum_of_bytes(word w) {
+        return static_cast<std::uint64_t>((w * each) >> (8 * width - 8));
     }
+
+    // The newlines of a step of blanks, and whether it is plain. Each byte is a space, a tab
+    // or a newline where it has no bits outside theirs, 0x2b, and 3 * byte + 0x27 none of
+    // 0x38: among the sixteen bytes made of those bits, only the three pass both. Neither
+    // carries from a byte made of those bits, and a byte of any other bits fails the first
+    // already. Of the three, only a newline has bit 1: they are counted in byte counters.
+    struct plain_tally {
+        word bits = 0;
+        word sums = 0;
+        word twos = 0;
+
+        void take(word x) {
+            bits |= x;
+            sums |= x * 3 + broadcast(0x27);
+            twos += x & broadcast(2);
+        }
+        [[nodiscard]] plain_newlines told(bool leading_newline) const {
+            const bool plain = ((bits & ~broadcast(0x2b)) | (sums & broadcast(0x38))) == 0;
+            return {plain, sum_of_bytes(twos >> 1), leading_newline};
+        }
+    };
+
+    // With carriage returns, each is made a tab for the tally above, which it is where only
+    // bit 2 is taken from it; bit 2 must then be one of a carriage return, which has bit 0 as
+    // well, and the byte after it, a newline, which has bit 1. That byte's bit 1 is found one
+    // byte on from bit 2 in a shift of the word, and of the word before it for its first byte.
+    struct crlf_tally : plain_tally {
+        word previous = 0;
+        word lone_cr = 0;  // bit 1: a byte after a carriage return is not a newline
+        word not_cr = 0;   // bit 0: a byte with bit 2 is not a carriage return
+
+        void take(word x) {
+            const word cr_before = big_endian ? (x >> 9) | (previous << (8 * width - 9))
+                                              : (x << 7) | (previous >> (8 * width - 7));
+            lone_cr |= cr_before & ~x;
+            not_cr |= (x >> 2) & ~x;
+            previous = x;
+            plain_tally::take(x & ~broadcast(4));
+        }
+        [[nodiscard]] plain_newlines told(bool leading_newline) const {
+            plain_newlines result = plain_tally::told(leading_newline);
+            result.plain =
+                result.plain && ((lone_cr & broadcast(2)) | (not_cr & broadcast(1))) == 0;
+            return result;
+        }
+    };
+
+    // A step in quarters: those of spaces alone are told by one test each, which is all that a
+    // step of them needs; from the first quarter that is not, the rest is tallied. Each quarter
+    // is named at compile time, so that its words are straight code.
+    using step = words_at<2 * block>;
+    static constexpr std::size_t quarter = step::whole / 4;
+
+    // The words of quarter `Q`, and the extra word of aligned loads with the last.
+    template <std::size_t Q, class Visit>
+    static void each_of_quarter(const step& words, Visit visit) {
+        for (std::size_t k = Q * quarter; k < (Q + 1) * quarter; ++k) visit(words(k));
+        if constexpr (Q == 3 && aligned_loads) visit(words(step::whole));
+    }
+    template <std::size_t Q>
+    static bool spaces_only(const step& words) {
+        word other = 0;
+        each_of_quarter<Q>(words, [&](word x) { other |= x ^ spaces; });
+        return other == 0;
+    }
+    template <std::size_t Q, class Tally>
+    static void tally_quarter(const step& words, Tally& tally) {
+        each_of_quarter<Q>(words, [&](word x) { tally.take(x); });
+    }
+    // Out of line, so that the words are loaded again rather than kept from the tests before,
+    // which would take every register and more. The step's last byte may be a carriage return
+    // that waits for the next step: with newlines after it as filler, where loads are aligned,
+    // it passes, and they are taken off the count.
+    template <class Tally>
+    [[gnu::noinline]] static plain_newlines tallied_from(const char* p, std::size_t q) {
+        const step words{p, spaces, each * '\n'};
+        Tally tally;
+        switch (q) {
+            case 0: tally_quarter<0>(words, tally); [[fallthrough]];
+            case 1: tally_quarter<1>(words, tally); [[fallthrough]];
+            case 2: tally_quarter<2>(words, tally); [[fallthrough]];
+            default: tally_quarter<3>(words, tally);
+        }
+        plain_newlines result = tally.told(*p == '\n');
+        if (aligned_loads)
+            result.count -= width - (reinterpret_cast<std::uintptr_t>(p) & (width - 1));
+        result.trailing_cr = p[2 * block - 1] == '\r';
+        return result;
+    }
+    template <class Tally>
+    static plain_newlines step_of(const char* p) {
+        const step words{p, spaces};
+        if (!spaces_only<0>(words)) return tallied_from<Tally>(p, 0);
+        if (!spaces_only<1>(words)) return tallied_from<Tally>(p, 1);
+        if (!spaces_only<2>(words)) return tallied_from<Tally>(p, 2);
+        if (!spaces_only<3>(words)) return tallied_from<Tally>(p, 3);
+        return {true, 0, *p == '\n'};
+    }
+    static plain_newlines plain_step(const char* p) { return step_of<plain_tally>(p); }
+    static plain_newlines plain_crlf_step(const char* p) { return step_of<crlf_tally>(p); }
 };
 
 }  // namespace
