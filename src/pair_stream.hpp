@@ -75,7 +75,10 @@ private:
     std::uint64_t line_offset_ = 0;  // file offset of the current line's first byte
     int read_errno_ = 0;
     bool at_end_ = false;
-    std::array<char, buffer_size> buffer_;  // left unset: only bytes read into it are looked at
+    // Left unset: only bytes read into it are looked at. Aligned to a word, and a whole number
+    // of words long, so that the block scanner's aligned word loads (byte_scan/words.cpp)
+    // never reach past it.
+    alignas(16) std::array<char, buffer_size> buffer_;
 };
 
 }  // namespace quendral

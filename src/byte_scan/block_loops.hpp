@@ -29,7 +29,9 @@ struct blank_run {
 
 // A variant's loops over the whole blocks at the start of `bytes` (`size` of them in view):
 // the index of the first byte of the class named, or of the first byte past the whole blocks
-// where none has one. Only bytes in view are ever looked at.
+// where none has one. Only bytes in view decide it: where unaligned loads are dear, the
+// word-at-a-time variant loads the aligned words that hold them, and sets aside the rest of the
+// first and last word before it looks (words.cpp).
 struct loop_set {
     using scan = std::size_t (*)(const char* bytes, std::size_t size);
     scan before_newline;
