@@ -5,10 +5,27 @@
 // variants that a target has only at run time, each compiled in a file of its own with its
 // own flags (neon.cpp, zvector.cpp). Every function is a member of a template over the
 // variant, so that no two of those files share a copy of anything (block_loops.hpp).
+//
+// Where the vector extensions leave a unit's own instructions unused, a member has a version
+// for that unit: a table lookup that tells a blank from any other byte in one instruction,
+// and a reduction across a vector in place of moving its halves to general registers. x86
+// (where this is built for the tests alone) keeps the extensions' code.
 
 #include <cstring>
 
 #include "block_loops.hpp"
+
+#if defined(__ARM_NEON)
+#include <arm_neon.h>
+#elif defined(__VSX__)
+#include <altivec.h>
+// altivec.h makes these words keywords of its own, which C++ needs as they are.
+#undef vector
+#undef pixel
+#undef bool
+#elif defined(__VX__)
+#include <vecintrin.h>
+#endif
 
 namespace quendral::byte_scan {
 
@@ -31,24 +48,7 @@ struct vector_classes {
         return v;
     }
 
-    static bool any_set(lane v) {
-        std::uint64_t half[2];
-        std::memcpy(half, &v, sizeof half);
-        return (half[0] | half[1]) != 0;
-    }
-
     static constexpr std::uint64_t sum_into_top = 0x0101'0101'0101'0101;
-
-    // The bytes of a comparison (all ones where it matched) as bits in memory order. Each byte of
-    // a half gets its own bit, so the sum of a half's bytes is their union, and one multiply sums
-    // them into its top byte, whatever the byte order of the target.
-    static std::uint64_t bits_of(lane matched) {
-        constexpr lane weights = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
-        const lane weighted = matched & weights;
-        std::uint64_t half[2];
-        std::memcpy(half, &weighted, sizeof half);
-        return (half[0] * sum_into_top) >> 56 | ((half[1] * sum_into_top) >> 56) << 8;
-    }
 
     // The sum of the bytes of `counts`, each at most 15.
     static std::uint64_t sum_of_bytes(lane counts) {
@@ -67,7 +67,74 @@ struct vector_classes {
         return q;
     }
 
-    // Most blocks of a long run match nowhere: one test of them all spares the multiplies.
+#if defined(__ARM_NEON)
+    static uint8x16_t neon(lane v) {
+        uint8x16_t n;
+        std::memcpy(&n, &v, sizeof n);
+        return n;
+    }
+#endif
+
+#if defined(__aarch64__)
+    static bool any_set(lane v) { return vmaxvq_u8(neon(v)) != 0; }
+#elif defined(__ARM_NEON)
+    // ARMv7 reduces only in pairs: the words of the two halves, then of what is left.
+    static bool any_set(lane v) {
+        const uint32x4_t words = vreinterpretq_u32_u8(neon(v));
+        uint32x2_t most = vpmax_u32(vget_low_u32(words), vget_high_u32(words));
+        most = vpmax_u32(most, most);
+        return vget_lane_u32(most, 0) != 0;
+    }
+#elif defined(__VSX__) || defined(__VX__)
+    static bool any_set(lane v) { return vec_any_ne(v, lane{}) != 0; }
+#else
+    static bool any_set(lane v) {
+        std::uint64_t half[2];
+        std::memcpy(half, &v, sizeof half);
+        return (half[0] | half[1]) != 0;
+    }
+#endif
+
+    static constexpr lane bit_weights = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+
+#if defined(__aarch64__)
+    // Each byte of a comparison (all ones where it matched) keeps its own bit of eight, and
+    // three rounds of adding neighbours gather a block's bytes eight to a mask byte.
+    static std::uint64_t bits_of(const lane (&matched)[4]) {
+        uint8x16_t weighted[4];
+        for (int k = 0; k < 4; ++k) weighted[k] = neon(matched[k] & bit_weights);
+        const uint8x16_t first = vpaddq_u8(weighted[0], weighted[1]);
+        const uint8x16_t second = vpaddq_u8(weighted[2], weighted[3]);
+        const uint8x16_t quarters_summed = vpaddq_u8(first, second);
+        return vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(quarters_summed, quarters_summed)), 0);
+    }
+#elif defined(__ARM_NEON)
+    static std::uint64_t bits_of(const lane (&matched)[4]) {
+        uint8x8_t pairs[4];
+        for (int k = 0; k < 4; ++k) {
+            const uint8x16_t weighted = neon(matched[k] & bit_weights);
+            pairs[k] = vpadd_u8(vget_low_u8(weighted), vget_high_u8(weighted));
+        }
+        const uint8x8_t sums = vpadd_u8(vpadd_u8(pairs[0], pairs[1]), vpadd_u8(pairs[2], pairs[3]));
+        return vget_lane_u64(vreinterpret_u64_u8(sums), 0);
+    }
+#else
+    // Each byte of a half gets its own bit, so the sum of a half's bytes is their union, and
+    // one multiply sums them into its top byte, whatever the byte order of the target.
+    static std::uint64_t bits_of(lane matched) {
+        const lane weighted = matched & bit_weights;
+        std::uint64_t half[2];
+        std::memcpy(half, &weighted, sizeof half);
+        return (half[0] * sum_into_top) >> 56 | ((half[1] * sum_into_top) >> 56) << 8;
+    }
+    static std::uint64_t bits_of(const lane (&matched)[4]) {
+        std::uint64_t bits = 0;
+        for (int k = 0; k < 4; ++k) bits |= bits_of(matched[k]) << (16 * k);
+        return bits;
+    }
+#endif
+
+    // Most blocks of a long run match nowhere: one test of them all spares making the mask.
     template <class Test>
     static std::uint64_t mask(const quarters& q, Test test) {
         lane matched[4];
@@ -77,9 +144,7 @@ struct vector_classes {
             any |= matched[k];
         }
         if (!any_set(any)) return 0;
-        std::uint64_t bits = 0;
-        for (int k = 0; k < 4; ++k) bits |= bits_of(matched[k]) << (16 * k);
-        return bits;
+        return bits_of(matched);
     }
 
     static std::uint64_t newline(const char* p) {
@@ -97,42 +162,210 @@ struct vector_classes {
             mask(q, [](lane v) { return (v != ' ') & (v != '\t') & (v != '\n') & (v != '\r'); }),
             mask(q, [](lane v) { return v == '\n'; }), mask(q, [](lane v) { return v == '\r'; })};
     }
+
+    // A step's carriage returns with no newline right after them: the newline vector one byte
+    // on is made of this one and the next, already in registers; the step's last byte waits.
+    struct crlf_walk {
+        lane v;
+        lane newline;
+
+        static crlf_walk at(const char* p) {
+            const lane v = load_lane(p);
+            return {v, as_lane(v == '\n')};
+        }
+        // The lone carriage returns of `v`; then on to the vector at `next`, unless `last`.
+        lane lone_cr_then_step(const char* next, bool last) {
+            const crlf_walk after = last ? crlf_walk{lane{}, ~lane{}} : at(next);
+            const lane newline_after = __builtin_shufflevector(
+                newline, after.newline, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
+            const lane lone = as_lane(v == '\r') & ~newline_after;
+            *this = after;
+            return lone;
+        }
+    };
+
+    static plain_newlines ends_of(plain_newlines step, const char* p) {
+        step.leading_newline = p[0] == '\n';
+        step.trailing_cr = p[2 * block - 1] == '\r';
+        return step;
+    }
+
+#if defined(__ARM_NEON)
+    // A byte's class looked up in a table, one instruction on arm64: 16 for a space or tab (and
+    // a carriage return where it may come before a newline), 17 for a newline, 0 for any other
+    // byte, as for every byte past the table. Eight summed: a lane of plain bytes sums to at
+    // least 128, one with another byte to at most 7 × 17, and the sum less 16 a byte is the
+    // count of newlines.
+    static constexpr unsigned plain_class = 16;
+    static constexpr unsigned newline_class = 17;
+#if defined(__aarch64__)
+    static constexpr std::size_t table_first = 0;  // the table holds bytes 0 to 47
+    struct class_bytes {
+        unsigned char at[48];
+    };
+#else
+    // ARMv7's table holds 32 bytes: it starts at the tab, and holds the space 23 further on.
+    static constexpr std::size_t table_first = '\t';
+    struct class_bytes {
+        unsigned char at[32];
+    };
+#endif
+    static constexpr class_bytes classes_of(bool crlf) {
+        class_bytes c{};
+        c.at['\t' - table_first] = plain_class;
+        c.at[' ' - table_first] = plain_class;
+        c.at['\n' - table_first] = newline_class;
+        if (crlf) c.at['\r' - table_first] = plain_class;
+        return c;
+    }
+    static constexpr class_bytes lf_classes = classes_of(false);
+    static constexpr class_bytes crlf_classes = classes_of(true);
+
+#if defined(__aarch64__)
+    static uint8x16x3_t table_of(const class_bytes& c) {
+        return {{vld1q_u8(c.at), vld1q_u8(c.at + 16), vld1q_u8(c.at + 32)}};
+    }
+    static uint8x16_t classes(const uint8x16x3_t& table, lane v) {
+        return vqtbl3q_u8(table, neon(v));
+    }
+    static plain_newlines summed(uint8x16_t sum) {
+        return {vminvq_u8(sum) >= 8 * plain_class, vaddlvq_u8(sum) - 2 * block * plain_class,
+                false};
+    }
+#else
+    static uint8x8x4_t table_of(const class_bytes& c) {
+        return {{vld1_u8(c.at), vld1_u8(c.at + 8), vld1_u8(c.at + 16), vld1_u8(c.at + 24)}};
+    }
+    static uint8x16_t classes(const uint8x8x4_t& table, lane v) {
+        const uint8x16_t index = vsubq_u8(neon(v), vdupq_n_u8(table_first));
+        return vcombine_u8(vtbl4_u8(table, vget_low_u8(index)),
+                           vtbl4_u8(table, vget_high_u8(index)));
+    }
+    // ARMv7 reduces in pairs alone.
+    static plain_newlines summed(uint8x16_t sum) {
+        uint8x8_t least = vmin_u8(vget_low_u8(sum), vget_high_u8(sum));
+        for (int k = 0; k < 3; ++k) least = vpmin_u8(least, least);
+        const uint16x8_t pairs = vpaddlq_u8(sum);
+        uint16x4_t total = vadd_u16(vget_low_u16(pairs), vget_high_u16(pairs));
+        for (int k = 0; k < 2; ++k) total = vpadd_u16(total, total);
+        return {vget_lane_u8(least, 0) >= 8 * plain_class,
+                vget_lane_u16(total, 0) - 2 * block * plain_class, false};
+    }
+#endif
+
+    static plain_newlines plain_step(const char* p) {
+        const auto table = table_of(lf_classes);
+        uint8x16_t sum = vdupq_n_u8(0);
+        for (std::size_t k = 0; k < 8; ++k) {
+            sum = vaddq_u8(sum, classes(table, load_lane(p + 16 * k)));
+        }
+        return ends_of(summed(sum), p);
+    }
+    // A lone carriage return's class is cleared to that of any other byte.
+    static plain_newlines plain_crlf_step(const char* p) {
+        const auto table = table_of(crlf_classes);
+        uint8x16_t sum = vdupq_n_u8(0);
+        crlf_walk walk = crlf_walk::at(p);
+        for (std::size_t k = 0; k < 8; ++k) {
+            const lane v = walk.v;
+            const lane lone = walk.lone_cr_then_step(p + 16 * (k + 1), k == 7);
+            sum = vaddq_u8(sum, vbicq_u8(classes(table, v), neon(lone)));
+        }
+        return ends_of(summed(sum), p);
+    }
+#elif defined(__VSX__)
+    // vpermxor looks up a byte's two halves in a table each and gives their exclusive or: here
+    // the top halves of the two entries are equal for a space, a tab and a newline (and a
+    // carriage return where it may come before a newline) alone, so those bytes' classes are
+    // below 16, and the newline's is 1. Summed with saturation, a lane with another byte stays
+    // at 16 or more.
+    static constexpr lane by_high = {0x10, 0x80, 0x20, 0x80, 0x80, 0x80, 0x80, 0x80,
+                                     0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
+    static constexpr lane lf_by_low = {0x20, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40,
+                                       0x40, 0x10, 0x11, 0x40, 0x40, 0x40, 0x40, 0x40};
+    static constexpr lane crlf_by_low = {0x20, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40,
+                                         0x40, 0x10, 0x11, 0x40, 0x40, 0x10, 0x40, 0x40};
+    static constexpr lane odd_class = {16, 16, 16, 16, 16, 16, 16, 16,
+                                       16, 16, 16, 16, 16, 16, 16, 16};
+
+    static plain_newlines summed(lane sum) {
+        return {vec_all_lt(sum, odd_class) != 0, sum_of_bytes(sum), false};
+    }
+    static plain_newlines plain_step(const char* p) {
+        lane sum{};
+        for (std::size_t k = 0; k < 8; ++k) {
+            sum = vec_adds(sum, vec_permxor(by_high, lf_by_low, load_lane(p + 16 * k)));
+        }
+        return ends_of(summed(sum), p);
+    }
+    // A lone carriage return's class is set to all ones, past any other byte's.
+    static plain_newlines plain_crlf_step(const char* p) {
+        lane sum{};
+        crlf_walk walk = crlf_walk::at(p);
+        for (std::size_t k = 0; k < 8; ++k) {
+            const lane v = walk.v;
+            const lane lone = walk.lone_cr_then_step(p + 16 * (k + 1), k == 7);
+            sum = vec_adds(sum, vec_permxor(by_high, crlf_by_low, v) | lone);
+        }
+        return ends_of(summed(sum), p);
+    }
+#elif defined(__VX__)
+    // One instruction finds the bytes that are none of up to sixteen: here the blanks, and a
+    // carriage return where it may come before a newline.
+    static constexpr lane lf_plain = {' ', '\t', '\n', ' ', ' ', ' ', ' ', ' ',
+                                      ' ', ' ',  ' ',  ' ', ' ', ' ', ' ', ' '};
+    static constexpr lane crlf_plain = {' ', '\t', '\n', '\r', ' ', ' ', ' ', ' ',
+                                        ' ', ' ',  ' ',  ' ',  ' ', ' ', ' ', ' '};
+
+    static plain_newlines plain_step(const char* p) {
+        lane odd{};
+        lane counts{};
+        for (std::size_t k = 0; k < 8; ++k) {
+            const lane v = load_lane(p + 16 * k);
+            odd |= as_lane(vec_find_any_ne(v, lf_plain));
+            counts -= as_lane(v == '\n');
+        }
+        return ends_of({!any_set(odd), sum_of_bytes(counts), false}, p);
+    }
+    static plain_newlines plain_crlf_step(const char* p) {
+        lane odd{};
+        lane counts{};
+        crlf_walk walk = crlf_walk::at(p);
+        for (std::size_t k = 0; k < 8; ++k) {
+            const lane v = walk.v;
+            counts -= walk.newline;
+            odd |= as_lane(vec_find_any_ne(v, crlf_plain)) |
+                   walk.lone_cr_then_step(p + 16 * (k + 1), k == 7);
+        }
+        return ends_of({!any_set(odd), sum_of_bytes(counts), false}, p);
+    }
+#else
     // The newlines counted in byte counters and summed by one multiply: no mask to make.
     static plain_newlines plain_step(const char* p) {
         lane odd{};
         lane counts{};
-        unsigned char leading = 0;
         for (std::size_t k = 0; k < 8; ++k) {
             const lane v = load_lane(p + 16 * k);
             const lane newline = as_lane(v == '\n');
-            if (k == 0) leading = newline[0];
             odd |= as_lane((v != ' ') & (v != '\t')) & ~newline;
             counts -= newline;
         }
-        return {!any_set(odd), sum_of_bytes(counts), leading != 0};
+        return ends_of({!any_set(odd), sum_of_bytes(counts), false}, p);
     }
-    // A carriage return passes where the newline vector one byte on has it: that vector is
-    // made of this one and the next, already in registers; the step's last byte waits.
     static plain_newlines plain_crlf_step(const char* p) {
         lane odd{};
         lane counts{};
-        lane v = load_lane(p);
-        lane newline = as_lane(v == '\n');
-        const bool leading = newline[0] != 0;
-        for (std::size_t k = 1; k <= 8; ++k) {
-            const lane next = k < 8 ? load_lane(p + 16 * k) : lane{};
-            const lane next_newline = k < 8 ? as_lane(next == '\n') : ~lane{};
-            const lane newline_after = __builtin_shufflevector(
-                newline, next_newline, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
-            const lane crlf = as_lane(v == '\r') & newline_after;
-            odd |= as_lane((v != ' ') & (v != '\t')) & ~newline & ~crlf;
+        crlf_walk walk = crlf_walk::at(p);
+        for (std::size_t k = 0; k < 8; ++k) {
+            const lane v = walk.v;
+            const lane newline = walk.newline;
+            odd |= (as_lane((v != ' ') & (v != '\t') & (v != '\r')) & ~newline) |
+                   walk.lone_cr_then_step(p + 16 * (k + 1), k == 7);
             counts -= newline;
-            if (k == 8) break;
-            v = next;
-            newline = next_newline;
         }
-        return {!any_set(odd), sum_of_bytes(counts), leading, v[15] == '\r'};
+        return ends_of({!any_set(odd), sum_of_bytes(counts), false}, p);
     }
+#endif
 };
 
 }  // namespace quendral::byte_scan
