@@ -134,33 +134,39 @@ struct vector_classes {
     }
 #endif
 
-    // Most blocks of a long run match nowhere: one test of them all spares making the mask.
+    // A block's mask, made where the test matched somewhere in it, out of line: the loops over
+    // whole blocks are the test and little else. It loads the block again, so that the test's
+    // loads serve it alone: on ppc64el they may then keep the doublewords in either order.
     template <class Test>
-    static std::uint64_t mask(const quarters& q, Test test) {
+    [[gnu::noinline]] static std::uint64_t bits_where(const char* p, Test test) {
+        const quarters q = load(p);
         lane matched[4];
-        lane any{};
-        for (int k = 0; k < 4; ++k) {
-            matched[k] = as_lane(test(q.v[k]));
-            any |= matched[k];
-        }
-        if (!any_set(any)) return 0;
+        for (int k = 0; k < 4; ++k) matched[k] = as_lane(test(q.v[k]));
         return bits_of(matched);
     }
 
-    static std::uint64_t newline(const char* p) {
-        return mask(load(p), [](lane v) { return v == '\n'; });
+    // Most blocks of a long run match nowhere: one test of them all spares making the mask.
+    template <class Test>
+    [[gnu::always_inline]] static std::uint64_t mask(const char* p, Test test) {
+        const quarters q = load(p);
+        lane any{};
+        for (int k = 0; k < 4; ++k) any |= as_lane(test(q.v[k]));
+        return any_set(any) ? bits_where(p, test) : 0;
     }
-    static std::uint64_t other_than_zero(const char* p) {
-        return mask(load(p), [](lane v) { return v != '0'; });
+
+    [[gnu::always_inline]] static std::uint64_t newline(const char* p) {
+        return mask(p, [](lane v) { return v == '\n'; });
     }
-    static std::uint64_t other_than_digit(const char* p) {
-        return mask(load(p), [](lane v) { return static_cast<lane>(v - '0') > 9; });
+    [[gnu::always_inline]] static std::uint64_t other_than_zero(const char* p) {
+        return mask(p, [](lane v) { return v != '0'; });
+    }
+    [[gnu::always_inline]] static std::uint64_t other_than_digit(const char* p) {
+        return mask(p, [](lane v) { return static_cast<lane>(v - '0') > 9; });
     }
     static blank_masks blanks(const char* p) {
-        const quarters q = load(p);
         return {
-            mask(q, [](lane v) { return (v != ' ') & (v != '\t') & (v != '\n') & (v != '\r'); }),
-            mask(q, [](lane v) { return v == '\n'; }), mask(q, [](lane v) { return v == '\r'; })};
+            mask(p, [](lane v) { return (v != ' ') & (v != '\t') & (v != '\n') & (v != '\r'); }),
+            mask(p, [](lane v) { return v == '\n'; }), mask(p, [](lane v) { return v == '\r'; })};
     }
 
     // A step's carriage returns with no newline right after them: the newline vector one byte
