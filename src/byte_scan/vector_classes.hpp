@@ -190,9 +190,10 @@ struct vector_classes {
         }
     };
 
-    static plain_newlines ends_of(plain_newlines step, const char* p) {
+    // A step without carriage returns that is plain has none to wait.
+    static plain_newlines ends_of(plain_newlines step, const char* p, bool crlf) {
         step.leading_newline = p[0] == '\n';
-        step.trailing_cr = p[2 * block - 1] == '\r';
+        step.trailing_cr = crlf && p[2 * block - 1] == '\r';
         return step;
     }
 
@@ -228,31 +229,35 @@ struct vector_classes {
     static constexpr class_bytes crlf_classes = classes_of(true);
 
 #if defined(__aarch64__)
+    using class_sums = uint8x16_t;
+
     static uint8x16x3_t table_of(const class_bytes& c) {
         return {{vld1q_u8(c.at), vld1q_u8(c.at + 16), vld1q_u8(c.at + 32)}};
     }
-    static uint8x16_t classes(const uint8x16x3_t& table, lane v) {
-        return vqtbl3q_u8(table, neon(v));
+    static void add_classes(class_sums& sums, const uint8x16x3_t& table, uint8x16_t v) {
+        sums = vaddq_u8(sums, vqtbl3q_u8(table, v));
     }
-    static plain_newlines summed(uint8x16_t sum) {
-        return {vminvq_u8(sum) >= 8 * plain_class, vaddlvq_u8(sum) - 2 * block * plain_class,
+    static plain_newlines summed(class_sums sums) {
+        return {vminvq_u8(sums) >= 8 * plain_class, vaddlvq_u8(sums) - 2 * block * plain_class,
                 false};
     }
 #else
+    // ARMv7 looks up 8 bytes at a time, into halves summed apart, and reduces in pairs alone.
+    using class_sums = uint8x8x2_t;
+
     static uint8x8x4_t table_of(const class_bytes& c) {
         return {{vld1_u8(c.at), vld1_u8(c.at + 8), vld1_u8(c.at + 16), vld1_u8(c.at + 24)}};
     }
-    static uint8x16_t classes(const uint8x8x4_t& table, lane v) {
-        const uint8x16_t index = vsubq_u8(neon(v), vdupq_n_u8(table_first));
-        return vcombine_u8(vtbl4_u8(table, vget_low_u8(index)),
-                           vtbl4_u8(table, vget_high_u8(index)));
+    static void add_classes(class_sums& sums, const uint8x8x4_t& table, uint8x16_t v) {
+        const uint8x16_t index = vsubq_u8(v, vdupq_n_u8(table_first));
+        sums.val[0] = vadd_u8(sums.val[0], vtbl4_u8(table, vget_low_u8(index)));
+        sums.val[1] = vadd_u8(sums.val[1], vtbl4_u8(table, vget_high_u8(index)));
     }
-    // ARMv7 reduces in pairs alone.
-    static plain_newlines summed(uint8x16_t sum) {
-        uint8x8_t least = vmin_u8(vget_low_u8(sum), vget_high_u8(sum));
+    static plain_newlines summed(class_sums sums) {
+        uint8x8_t least = vmin_u8(sums.val[0], sums.val[1]);
         for (int k = 0; k < 3; ++k) least = vpmin_u8(least, least);
-        const uint16x8_t pairs = vpaddlq_u8(sum);
-        uint16x4_t total = vadd_u16(vget_low_u16(pairs), vget_high_u16(pairs));
+        uint16x4_t total = vpaddl_u8(sums.val[0]);
+        total = vpadal_u8(total, sums.val[1]);
         for (int k = 0; k < 2; ++k) total = vpadd_u16(total, total);
         return {vget_lane_u8(least, 0) >= 8 * plain_class,
                 vget_lane_u16(total, 0) - 2 * block * plain_class, false};
@@ -261,23 +266,20 @@ struct vector_classes {
 
     static plain_newlines plain_step(const char* p) {
         const auto table = table_of(lf_classes);
-        uint8x16_t sum = vdupq_n_u8(0);
-        for (std::size_t k = 0; k < 8; ++k) {
-            sum = vaddq_u8(sum, classes(table, load_lane(p + 16 * k)));
-        }
-        return ends_of(summed(sum), p);
+        class_sums sums{};
+        for (std::size_t k = 0; k < 8; ++k) add_classes(sums, table, neon(load_lane(p + 16 * k)));
+        return ends_of(summed(sums), p, false);
     }
-    // A lone carriage return's class is cleared to that of any other byte.
+    // A lone carriage return looks up all ones, which is past the table.
     static plain_newlines plain_crlf_step(const char* p) {
         const auto table = table_of(crlf_classes);
-        uint8x16_t sum = vdupq_n_u8(0);
+        class_sums sums{};
         crlf_walk walk = crlf_walk::at(p);
         for (std::size_t k = 0; k < 8; ++k) {
             const lane v = walk.v;
-            const lane lone = walk.lone_cr_then_step(p + 16 * (k + 1), k == 7);
-            sum = vaddq_u8(sum, vbicq_u8(classes(table, v), neon(lone)));
+            add_classes(sums, table, neon(v | walk.lone_cr_then_step(p + 16 * (k + 1), k == 7)));
         }
-        return ends_of(summed(sum), p);
+        return ends_of(summed(sums), p, true);
     }
 #elif defined(__VSX__)
     // vpermxor looks up a byte's two halves in a table each and gives their exclusive or: here
@@ -302,7 +304,7 @@ struct vector_classes {
         for (std::size_t k = 0; k < 8; ++k) {
             sum = vec_adds(sum, vec_permxor(by_high, lf_by_low, load_lane(p + 16 * k)));
         }
-        return ends_of(summed(sum), p);
+        return ends_of(summed(sum), p, false);
     }
     // A lone carriage return's class is set to all ones, past any other byte's.
     static plain_newlines plain_crlf_step(const char* p) {
@@ -313,7 +315,7 @@ struct vector_classes {
             const lane lone = walk.lone_cr_then_step(p + 16 * (k + 1), k == 7);
             sum = vec_adds(sum, vec_permxor(by_high, crlf_by_low, v) | lone);
         }
-        return ends_of(summed(sum), p);
+        return ends_of(summed(sum), p, true);
     }
 #elif defined(__VX__)
     // One instruction finds the bytes that are none of up to sixteen: here the blanks, and a
@@ -323,15 +325,22 @@ struct vector_classes {
     static constexpr lane crlf_plain = {' ', '\t', '\n', '\r', ' ', ' ', ' ', ' ',
                                         ' ', ' ',  ' ',  ' ',  ' ', ' ', ' ', ' '};
 
+    // The byte counters summed across the vector, in two steps of the unit's own.
+    using words = __vector unsigned int;
+    static plain_newlines counted(lane odd, lane counts) {
+        const __vector unsigned long long sums = vec_sum2(vec_sum4(counts, lane{}), words{});
+        return {!any_set(odd), sums[0] + sums[1], false};
+    }
     static plain_newlines plain_step(const char* p) {
         lane odd{};
         lane counts{};
         for (std::size_t k = 0; k < 8; ++k) {
-            const lane v = load_lane(p + 16 * k);
+            const lane v =
+                vec_xl(static_cast<long>(16 * k), reinterpret_cast<const unsigned char*>(p));
             odd |= as_lane(vec_find_any_ne(v, lf_plain));
             counts -= as_lane(v == '\n');
         }
-        return ends_of({!any_set(odd), sum_of_bytes(counts), false}, p);
+        return ends_of(counted(odd, counts), p, false);
     }
     static plain_newlines plain_crlf_step(const char* p) {
         lane odd{};
@@ -343,7 +352,7 @@ struct vector_classes {
             odd |= as_lane(vec_find_any_ne(v, crlf_plain)) |
                    walk.lone_cr_then_step(p + 16 * (k + 1), k == 7);
         }
-        return ends_of({!any_set(odd), sum_of_bytes(counts), false}, p);
+        return ends_of(counted(odd, counts), p, true);
     }
 #else
     // The newlines counted in byte counters and summed by one multiply: no mask to make.
@@ -356,7 +365,7 @@ struct vector_classes {
             odd |= as_lane((v != ' ') & (v != '\t')) & ~newline;
             counts -= newline;
         }
-        return ends_of({!any_set(odd), sum_of_bytes(counts), false}, p);
+        return ends_of({!any_set(odd), sum_of_bytes(counts), false}, p, false);
     }
     static plain_newlines plain_crlf_step(const char* p) {
         lane odd{};
@@ -369,7 +378,7 @@ struct vector_classes {
                    walk.lone_cr_then_step(p + 16 * (k + 1), k == 7);
             counts -= newline;
         }
-        return ends_of({!any_set(odd), sum_of_bytes(counts), false}, p);
+        return ends_of({!any_set(odd), sum_of_bytes(counts), false}, p, true);
     }
 #endif
 };
