@@ -213,6 +213,20 @@ struct block_loops {
         return take(scan, at, m, length) && take(scan, at + block, later, length);
     }
 
+    // Plain steps from `at`, taken while there are two whole blocks: where one is not, `at`
+    // is left there. A loop of its own for each kind of step, so that the steps' results are
+    // not joined from the two kinds, which the compiler would do through memory.
+    template <bool crlf>
+    [[gnu::always_inline]] static void plain_steps(const char* bytes, std::size_t size,
+                                                   blank_scan& scan, std::size_t& at) {
+        for (; size - at >= 2 * block; at += 2 * block) {
+            const plain_newlines plain = plain_step(bytes + at, crlf);
+            if (!plain.plain || (scan.waiting_cr != 0 && !plain.leading_newline)) return;
+            scan.count(at, plain.count);
+            scan.waiting_cr = plain.trailing_cr ? 1 : 0;
+        }
+    }
+
     // Two blocks a step. Most steps of most runs are plain, and are told by one test of both
     // blocks, which counts their newlines too; the test allows carriage returns before newlines
     // only from the first step that has one, as that costs more. A step that is not plain, the
@@ -221,15 +235,23 @@ struct block_loops {
         blank_scan scan;
         bool crlf = false;  // a carriage return has been met
         std::size_t at = 0;
-        for (; size - at >= 2 * block; at += 2 * block) {
-            const plain_newlines plain = plain_step(bytes + at, crlf);
-            if (plain.plain && (scan.waiting_cr == 0 || plain.leading_newline)) {
-                scan.count(at, plain.count);
-                scan.waiting_cr = plain.trailing_cr ? 1 : 0;
-                continue;
+        for (;; at += 2 * block) {
+            if (crlf) {
+                plain_steps<true>(bytes, size, scan, at);
+            } else {
+                plain_steps<false>(bytes, size, scan, at);
             }
+            if (size - at < 2 * block) break;
+            // The out-of-line step works on copies, so that the loop's own state is never
+            // addressed and may stay in registers.
+            blank_scan mixed = scan;
+            bool mixed_crlf = crlf;
             std::size_t length = 0;
-            if (!mixed_step(bytes, at, scan, crlf, length)) return ended(bytes, size, scan, length);
+            if (!mixed_step(bytes, at, mixed, mixed_crlf, length)) {
+                return ended(bytes, size, mixed, length);
+            }
+            scan = mixed;
+            crlf = mixed_crlf;
         }
         if (size - at >= block) {
             std::size_t length = 0;

@@ -190,11 +190,16 @@ struct vector_classes {
         }
     };
 
-    // A step without carriage returns that is plain has none to wait.
-    static plain_newlines ends_of(plain_newlines step, const char* p, bool crlf) {
-        step.leading_newline = p[0] == '\n';
-        step.trailing_cr = crlf && p[2 * block - 1] == '\r';
-        return step;
+    // Whether a step is plain, and its newlines where it is.
+    struct tally {
+        bool plain;
+        std::uint64_t count;
+    };
+
+    // A step without carriage returns that is plain has none to wait. Made in one piece, so
+    // that the compiler keeps it in registers.
+    static plain_newlines ends_of(tally t, const char* p, bool crlf) {
+        return {t.plain, t.count, p[0] == '\n', crlf && p[2 * block - 1] == '\r'};
     }
 
 #if defined(__ARM_NEON)
@@ -237,9 +242,8 @@ struct vector_classes {
     static void add_classes(class_sums& sums, const uint8x16x3_t& table, uint8x16_t v) {
         sums = vaddq_u8(sums, vqtbl3q_u8(table, v));
     }
-    static plain_newlines summed(class_sums sums) {
-        return {vminvq_u8(sums) >= 8 * plain_class, vaddlvq_u8(sums) - 2 * block * plain_class,
-                false};
+    static tally summed(class_sums sums) {
+        return {vminvq_u8(sums) >= 8 * plain_class, vaddlvq_u8(sums) - 2 * block * plain_class};
     }
 #else
     // ARMv7 looks up 8 bytes at a time, into halves summed apart, and reduces in pairs alone.
@@ -253,14 +257,14 @@ struct vector_classes {
         sums.val[0] = vadd_u8(sums.val[0], vtbl4_u8(table, vget_low_u8(index)));
         sums.val[1] = vadd_u8(sums.val[1], vtbl4_u8(table, vget_high_u8(index)));
     }
-    static plain_newlines summed(class_sums sums) {
+    static tally summed(class_sums sums) {
         uint8x8_t least = vmin_u8(sums.val[0], sums.val[1]);
         for (int k = 0; k < 3; ++k) least = vpmin_u8(least, least);
         uint16x4_t total = vpaddl_u8(sums.val[0]);
         total = vpadal_u8(total, sums.val[1]);
         for (int k = 0; k < 2; ++k) total = vpadd_u16(total, total);
         return {vget_lane_u8(least, 0) >= 8 * plain_class,
-                vget_lane_u16(total, 0) - 2 * block * plain_class, false};
+                vget_lane_u16(total, 0) - 2 * block * plain_class};
     }
 #endif
 
@@ -286,34 +290,35 @@ struct vector_classes {
     // the top halves of the two entries are equal for a space, a tab and a newline (and a
     // carriage return where it may come before a newline) alone, so those bytes' classes are
     // below 16, and the newline's is 1. Summed with saturation, a lane with another byte stays
-    // at 16 or more.
-    static constexpr lane by_high = {0x10, 0x80, 0x20, 0x80, 0x80, 0x80, 0x80, 0x80,
-                                     0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
-    static constexpr lane lf_by_low = {0x20, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40,
-                                       0x40, 0x10, 0x11, 0x40, 0x40, 0x40, 0x40, 0x40};
-    static constexpr lane crlf_by_low = {0x20, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40,
-                                         0x40, 0x10, 0x11, 0x40, 0x40, 0x10, 0x40, 0x40};
+    // at 16 or more. The tables are indexed by the complement of a half, and the instruction
+    // is given the complement of the bytes: on ppc64el the compiler complements them again for
+    // the instruction's own order of elements, and the two complements cancel.
+    static constexpr lane by_high = {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
+                                     0x80, 0x80, 0x80, 0x80, 0x80, 0x20, 0x80, 0x10};
+    static constexpr lane lf_by_low = {0x40, 0x40, 0x40, 0x40, 0x40, 0x11, 0x10, 0x40,
+                                       0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x20};
+    static constexpr lane crlf_by_low = {0x40, 0x40, 0x10, 0x40, 0x40, 0x11, 0x10, 0x40,
+                                         0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x20};
+    static lane classes(lane by_low, lane v) { return vec_permxor(by_high, by_low, ~v); }
     static constexpr lane odd_class = {16, 16, 16, 16, 16, 16, 16, 16,
                                        16, 16, 16, 16, 16, 16, 16, 16};
 
-    static plain_newlines summed(lane sum) {
-        return {vec_all_lt(sum, odd_class) != 0, sum_of_bytes(sum), false};
-    }
+    static tally summed(lane sum) { return {vec_all_lt(sum, odd_class) != 0, sum_of_bytes(sum)}; }
     static plain_newlines plain_step(const char* p) {
         lane sum{};
         for (std::size_t k = 0; k < 8; ++k) {
-            sum = vec_adds(sum, vec_permxor(by_high, lf_by_low, load_lane(p + 16 * k)));
+            sum = vec_adds(sum, classes(lf_by_low, load_lane(p + 16 * k)));
         }
         return ends_of(summed(sum), p, false);
     }
-    // A lone carriage return's class is set to all ones, past any other byte's.
+    // A lone carriage return is looked up as all ones, another byte's class.
     static plain_newlines plain_crlf_step(const char* p) {
         lane sum{};
         crlf_walk walk = crlf_walk::at(p);
         for (std::size_t k = 0; k < 8; ++k) {
             const lane v = walk.v;
             const lane lone = walk.lone_cr_then_step(p + 16 * (k + 1), k == 7);
-            sum = vec_adds(sum, vec_permxor(by_high, crlf_by_low, v) | lone);
+            sum = vec_adds(sum, classes(crlf_by_low, v | lone));
         }
         return ends_of(summed(sum), p, true);
     }
@@ -327,9 +332,9 @@ struct vector_classes {
 
     // The byte counters summed across the vector, in two steps of the unit's own.
     using words = __vector unsigned int;
-    static plain_newlines counted(lane odd, lane counts) {
+    static tally counted(lane odd, lane counts) {
         const __vector unsigned long long sums = vec_sum2(vec_sum4(counts, lane{}), words{});
-        return {!any_set(odd), sums[0] + sums[1], false};
+        return {!any_set(odd), sums[0] + sums[1]};
     }
     static plain_newlines plain_step(const char* p) {
         lane odd{};
@@ -365,7 +370,7 @@ struct vector_classes {
             odd |= as_lane((v != ' ') & (v != '\t')) & ~newline;
             counts -= newline;
         }
-        return ends_of({!any_set(odd), sum_of_bytes(counts), false}, p, false);
+        return ends_of({!any_set(odd), sum_of_bytes(counts)}, p, false);
     }
     static plain_newlines plain_crlf_step(const char* p) {
         lane odd{};
@@ -378,7 +383,7 @@ struct vector_classes {
                    walk.lone_cr_then_step(p + 16 * (k + 1), k == 7);
             counts -= newline;
         }
-        return ends_of({!any_set(odd), sum_of_bytes(counts), false}, p, true);
+        return ends_of({!any_set(odd), sum_of_bytes(counts)}, p, true);
     }
 #endif
 };
