@@ -216,10 +216,11 @@ struct vector_classes {
         unsigned char at[48];
     };
 #else
-    // ARMv7's table holds 32 bytes: it starts at the tab, and holds the space 23 further on.
+    // ARMv7's tables hold at most 32 bytes: this one starts at the tab and ends at the space,
+    // 24 bytes, which is three registers rather than four.
     static constexpr std::size_t table_first = '\t';
     struct class_bytes {
-        unsigned char at[32];
+        unsigned char at[24];
     };
 #endif
     static constexpr class_bytes classes_of(bool crlf) {
@@ -249,13 +250,13 @@ struct vector_classes {
     // ARMv7 looks up 8 bytes at a time, into halves summed apart, and reduces in pairs alone.
     using class_sums = uint8x8x2_t;
 
-    static uint8x8x4_t table_of(const class_bytes& c) {
-        return {{vld1_u8(c.at), vld1_u8(c.at + 8), vld1_u8(c.at + 16), vld1_u8(c.at + 24)}};
+    static uint8x8x3_t table_of(const class_bytes& c) {
+        return {{vld1_u8(c.at), vld1_u8(c.at + 8), vld1_u8(c.at + 16)}};
     }
-    static void add_classes(class_sums& sums, const uint8x8x4_t& table, uint8x16_t v) {
+    static void add_classes(class_sums& sums, const uint8x8x3_t& table, uint8x16_t v) {
         const uint8x16_t index = vsubq_u8(v, vdupq_n_u8(table_first));
-        sums.val[0] = vadd_u8(sums.val[0], vtbl4_u8(table, vget_low_u8(index)));
-        sums.val[1] = vadd_u8(sums.val[1], vtbl4_u8(table, vget_high_u8(index)));
+        sums.val[0] = vadd_u8(sums.val[0], vtbl3_u8(table, vget_low_u8(index)));
+        sums.val[1] = vadd_u8(sums.val[1], vtbl3_u8(table, vget_high_u8(index)));
     }
     static tally summed(class_sums sums) {
         uint8x8_t least = vmin_u8(sums.val[0], sums.val[1]);
@@ -268,21 +269,44 @@ struct vector_classes {
     }
 #endif
 
+    // A block's bytes four ways apart, as vld4 loads them: vector j holds the bytes 4i + j. The
+    // sums take the bytes in any order, and the byte after each byte of vectors 0 to 2 is in
+    // the next vector, after vector 3's in vector 0 one place on: one shift for four vectors.
+    static uint8x16x4_t load_fourths(const char* p) {
+        return vld4q_u8(reinterpret_cast<const std::uint8_t*>(p));
+    }
+
     static plain_newlines plain_step(const char* p) {
         const auto table = table_of(lf_classes);
         class_sums sums{};
-        for (std::size_t k = 0; k < 8; ++k) add_classes(sums, table, neon(load_lane(p + 16 * k)));
+        for (std::size_t half = 0; half < 2; ++half) {
+            const uint8x16x4_t fourths = load_fourths(p + block * half);
+            for (int j = 0; j < 4; ++j) add_classes(sums, table, fourths.val[j]);
+        }
         return ends_of(summed(sums), p, false);
     }
-    // A lone carriage return looks up all ones, which is past the table.
+
+    // A block's classes, where a lone carriage return looks up all ones, past the table. Of
+    // the next block only its first byte is needed, whether a newline (lane 0 of `next`): the
+    // step's last byte waits, as if a newline came after it.
+    template <class Table>
+    static void add_crlf_block(class_sums& sums, const Table& table, const char* p,
+                               uint8x16_t next) {
+        const uint8x16x4_t fourths = load_fourths(p);
+        uint8x16_t newlines[4];
+        for (int j = 0; j < 4; ++j) newlines[j] = vceqq_u8(fourths.val[j], vdupq_n_u8('\n'));
+        for (int j = 0; j < 4; ++j) {
+            const uint8x16_t after = j < 3 ? newlines[j + 1] : vextq_u8(newlines[0], next, 1);
+            const uint8x16_t lone = vbicq_u8(vceqq_u8(fourths.val[j], vdupq_n_u8('\r')), after);
+            add_classes(sums, table, vorrq_u8(fourths.val[j], lone));
+        }
+    }
     static plain_newlines plain_crlf_step(const char* p) {
         const auto table = table_of(crlf_classes);
         class_sums sums{};
-        crlf_walk walk = crlf_walk::at(p);
-        for (std::size_t k = 0; k < 8; ++k) {
-            const lane v = walk.v;
-            add_classes(sums, table, neon(v | walk.lone_cr_then_step(p + 16 * (k + 1), k == 7)));
-        }
+        const auto* later_first = reinterpret_cast<const std::uint8_t*>(p + block);
+        add_crlf_block(sums, table, p, vceqq_u8(vld1q_dup_u8(later_first), vdupq_n_u8('\n')));
+        add_crlf_block(sums, table, p + block, vdupq_n_u8(0xff));
         return ends_of(summed(sums), p, true);
     }
 #elif defined(__VSX__)
