@@ -281,7 +281,7 @@ struct vector_classes {
         class_sums sums{};
         for (std::size_t half = 0; half < 2; ++half) {
             const uint8x16x4_t fourths = load_fourths(p + block * half);
-            for (int j = 0; j < 4; ++j) add_classes(sums, table, fourths.val[j]);
+            for (const uint8x16_t v : fourths.val) add_classes(sums, table, v);
         }
         return ends_of(summed(sums), p, false);
     }
