@@ -109,6 +109,7 @@ struct vector_classes {
         return vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(quarters_summed, quarters_summed)), 0);
     }
 #elif defined(__ARM_NEON)
+    // The same on ARMv7, whose neighbours are added in 8-byte halves.
     static std::uint64_t bits_of(const lane (&matched)[4]) {
         uint8x8_t pairs[4];
         for (int k = 0; k < 4; ++k) {
@@ -135,8 +136,9 @@ struct vector_classes {
 #endif
 
     // A block's mask, made where the test matched somewhere in it, out of line: the loops over
-    // whole blocks are the test and little else. It loads the block again, so that the test's
-    // loads serve it alone: on ppc64el they may then keep the doublewords in either order.
+    // whole blocks are then the test and little else, which the compiler keeps in line on every
+    // target (on ppc64el it would otherwise call a block's mask). It loads the block again
+    // rather than be handed the test's vectors, which would have to be kept for it.
     template <class Test>
     [[gnu::noinline]] static std::uint64_t bits_where(const char* p, Test test) {
         const quarters q = load(p);
