@@ -36,6 +36,12 @@ struct words_classes {
     static constexpr bool aligned_loads = false;
 #endif
 
+#if defined(__s390x__)
+    static constexpr bool reload_for_tally = true;
+#else
+    static constexpr bool reload_for_tally = aligned_loads && width == 4;
+#endif
+
     static constexpr word broadcast(unsigned char c) { return each * c; }
 
     static word load(const char* p) {
@@ -199,6 +205,9 @@ struct words_classes {
 
         void take(word x) {
             bits |= x;
+            take_but_bits(x);
+        }
+        void take_but_bits(word x) {
             sums |= x * 3 + broadcast(0x27);
             twos += x & broadcast(2);
         }
@@ -284,7 +293,39 @@ struct words_classes {
         if (!spaces_only<3>(words)) return tallied_from<Tally>(p, 3);
         return {true, 0, *p == '\n'};
     }
-    static plain_newlines plain_step(const char* p) { return step_of<plain_tally>(p); }
+    // Without carriage returns no byte looks at its neighbour, so a quarter of spaces alone
+    // adds nothing to the tally and is passed over: only the quarters with a newline in them,
+    // in most steps of blank lines one or two, are tallied, and with no call. A byte of x has
+    // no bits outside 0x2b just where its byte of x ^ spaces has none, so the union of the
+    // quarters' tests stands for the union of their words, which is not taken again. Spaces
+    // are the filler at both ends, so that nothing is taken off the count.
+    template <std::size_t Q>
+    static word other_than_spaces(const step& words) {
+        word other = 0;
+        each_of_quarter<Q>(words, [&](word x) { other |= x ^ spaces; });
+        return other;
+    }
+    template <std::size_t Q>
+    static void tally_unless_spaces(const step& words, plain_tally& tally) {
+        const word other = other_than_spaces<Q>(words);
+        if (other == 0) return;
+        tally.bits |= other;
+        // Where loads are aligned on a 32-bit target, the words kept from the test would take
+        // every register and more, and s390x takes an operand from memory at no cost: there
+        // the words are loaded again. Elsewhere keeping them is cheaper.
+        if constexpr (reload_for_tally) __asm__("" ::: "memory");
+        each_of_quarter<Q>(words, [&](word x) { tally.take_but_bits(x); });
+    }
+    static plain_newlines plain_step(const char* p) {
+        const step words{p, spaces};
+        plain_tally tally;
+        tally_unless_spaces<0>(words, tally);
+        tally_unless_spaces<1>(words, tally);
+        tally_unless_spaces<2>(words, tally);
+        tally_unless_spaces<3>(words, tally);
+        if (tally.bits == 0) return {true, 0, *p == '\n'};
+        return tally.told(*p == '\n');
+    }
     static plain_newlines plain_crlf_step(const char* p) { return step_of<crlf_tally>(p); }
 };
 
