@@ -82,23 +82,23 @@ variant active_variant() {
 
 std::span<const variant> built_variants() { return built; }
 
-std::vector<variant> runnable_variants() {
+namespace {
+
+// The built variants that this processor runs, or those it does not.
+std::vector<variant> built_where_this_processor_runs(bool runs) {
     const processor_report here = this_processor();
     std::vector<variant> found;
     for (const variant v : built) {
-        if (runs_on(v, here)) found.push_back(v);
+        if (runs_on(v, here) == runs) found.push_back(v);
     }
     return found;
 }
 
-std::vector<variant> missing_variants() {
-    const processor_report here = this_processor();
-    std::vector<variant> found;
-    for (const variant v : built) {
-        if (!runs_on(v, here)) found.push_back(v);
-    }
-    return found;
-}
+}  // namespace
+
+std::vector<variant> runnable_variants() { return built_where_this_processor_runs(true); }
+
+std::vector<variant> missing_variants() { return built_where_this_processor_runs(false); }
 
 bool use_variant(variant v) {
     if (!is_built(v) || !runs_on(v, this_processor())) return false;
