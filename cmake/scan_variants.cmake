@@ -16,9 +16,11 @@
 # them), and writes, into the library's include path:
 # - variant_rows.hpp, the table for the code: every variant of every target, whether this build
 #   holds it, its targets, and the words a processor must report to run it;
-# - flags_of_<variant>.hpp for each variant built, which its file includes: an #error where the
+# - flags_of_<variant>.hpp for each variant, which its file includes: an #error where the
 #   macros that its flags give differ from the features its row needs. A feature that this
-#   build's own flags (CMAKE_CXX_FLAGS) give every file already is left out of the check.
+#   build's own flags (CMAKE_CXX_FLAGS) give every file already is left out of the check;
+# and the sources of those built with flags of their own, one a line, into the build tree's
+# scan_variants_with_flags, for .ci/check-symbols.
 
 function(quendral_scan_feature name)
   cmake_parse_arguments(arg "" "MACRO" "TARGETS;REPORTS" ${ARGN})
@@ -110,6 +112,7 @@ function(quendral_scan_variants_done library folder)
   string(APPEND made " src/byte_scan/CMakeLists.txt:\n// edit the table, not this file.\n")
   set(rows "")
   set(built "")
+  set(flagged "")
   get_property(table GLOBAL PROPERTY quendral_scan_table)
   foreach(variant IN LISTS table)
     get_property(targets GLOBAL PROPERTY quendral_scan_variant_${variant}_targets)
@@ -125,6 +128,15 @@ function(quendral_scan_variants_done library folder)
     endif()
     string(APPEND rows
       "    row(${variant}, ${held}, \"${target_words}\", (processor_report${report})) \\\n")
+    # Made for a variant this build does not hold as well, with nothing to check, for
+    # clang-tidy, which reads every file, with another file's flags where it is not built.
+    set(check "// Not built for this target.\n")
+    if(here)
+      quendral_scan_flags_check(check ${variant} "${needs}")
+    endif()
+    file(CONFIGURE OUTPUT ${folder}/flags_of_${variant}.hpp CONTENT
+      "#pragma once\n${made}// What ${variant}.cpp's flags must give, and must not.\n${check}"
+      @ONLY)
     if(NOT here)
       continue()
     endif()
@@ -132,14 +144,12 @@ function(quendral_scan_variants_done library folder)
     target_sources(${library} PRIVATE ${variant}.cpp)
     if(flags)
       set_source_files_properties(${variant}.cpp PROPERTIES COMPILE_OPTIONS "${flags}")
+      string(APPEND flagged "${CMAKE_CURRENT_SOURCE_DIR}/${variant}.cpp\n")
     endif()
-    quendral_scan_flags_check(check ${variant} "${needs}")
-    file(CONFIGURE OUTPUT ${folder}/flags_of_${variant}.hpp CONTENT
-      "#pragma once\n${made}// What ${variant}.cpp's flags must give, and must not.\n${check}"
-      @ONLY)
   endforeach()
   file(CONFIGURE OUTPUT ${folder}/variant_rows.hpp CONTENT "#pragma once\n${made}\
 // Each variant, slowest first: row(name, held by this build, targets, processor_report that a\n\
 // processor must report to run it).\n#define QUENDRAL_SCAN_VARIANT_ROWS(row) \\\n${rows}\n" @ONLY)
   set_property(GLOBAL PROPERTY quendral_scan_variants ${built})
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/scan_variants_with_flags CONTENT "${flagged}" @ONLY)
 endfunction()
