@@ -5,6 +5,11 @@
 #include <immintrin.h>
 
 #include "block_loops.hpp"
+// Its flags give what its row needs, and no more; but for a copy built for the tests alone,
+// with no flags of its own, which the program never runs.
+#ifndef QUENDRAL_SCAN_EMULATED
+#include "flags_of_avx512bw.hpp"
+#endif
 
 namespace quendral::byte_scan {
 namespace {

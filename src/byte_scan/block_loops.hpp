@@ -4,12 +4,13 @@
 // byte i, with the widest vector unit it is built for. The loops step a block at a time over
 // those masks, so every byte is loaded once, and a newline is counted by a popcount of its mask.
 //
-// The x86 variants are compiled with instructions the baseline lacks, so their objects may hold
-// nothing that the linker could share with the rest of the program: a shared inline function
-// or template compiled there might be the copy every caller gets, and fault on a processor
-// without those instructions. So this header includes no library header with code in it and
-// uses compiler builtins alone, and everything here is a member of a template over the
-// variant's classes, which each variant's file defines in its unnamed namespace.
+// Some variants are compiled with instructions the target's baseline lacks, so their objects may
+// hold nothing that the linker could share with the rest of the program: a shared inline
+// function or template compiled there might be the copy every caller gets, and fault on a
+// processor without those instructions. So this header includes no library header with code in
+// it and uses compiler builtins alone, and everything here is a member of a template over the
+// variant's classes, which each variant's file defines in its unnamed namespace, or over a type
+// of it (.ci/check-symbols checks that such objects define no weak or unique symbol).
 
 #include <cstddef>
 #include <cstdint>

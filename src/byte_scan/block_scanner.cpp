@@ -1,71 +1,38 @@
 #include "block_scanner.hpp"
 
-#include <algorithm>
-#include <array>
-
 #include "processor.hpp"
 #include "variant_choice.hpp"
+#include "variant_table.hpp"
 
 namespace quendral::byte_scan {
 
 namespace {
 
-// The variants of this build, slowest first, as CMakeLists.txt lists them for the target: each
-// built variant's file defines loops_for<> for it, and only those files are compiled.
-constexpr std::array built = {
-    variant::words,
-#ifdef QUENDRAL_SCAN_PORTABLE
-    variant::portable,
-#endif
-#ifdef QUENDRAL_SCAN_SSE2
-    variant::sse2,
-#endif
-#ifdef QUENDRAL_SCAN_AVX2
-    variant::avx2,
-#endif
-#ifdef QUENDRAL_SCAN_AVX512BW
-    variant::avx512bw,
-#endif
-#ifdef QUENDRAL_SCAN_NEON
-    variant::neon,
-#endif
-#ifdef QUENDRAL_SCAN_ZVECTOR
-    variant::zvector,
-#endif
-};
-
-// `v` is built.
-loop_set loops_of(variant v) {
-    switch (v) {
-#ifdef QUENDRAL_SCAN_PORTABLE
-        case variant::portable: return loops_for<variant::portable>();
-#endif
-#ifdef QUENDRAL_SCAN_SSE2
-        case variant::sse2: return loops_for<variant::sse2>();
-#endif
-#ifdef QUENDRAL_SCAN_AVX2
-        case variant::avx2: return loops_for<variant::avx2>();
-#endif
-#ifdef QUENDRAL_SCAN_AVX512BW
-        case variant::avx512bw: return loops_for<variant::avx512bw>();
-#endif
-#ifdef QUENDRAL_SCAN_NEON
-        case variant::neon: return loops_for<variant::neon>();
-#endif
-#ifdef QUENDRAL_SCAN_ZVECTOR
-        case variant::zvector: return loops_for<variant::zvector>();
-#endif
-        default: return loops_for<variant::words>();
+// The loops of `V`, which only a variant this build holds has: its file defines them.
+template <variant V>
+loop_set loops_if_held() {
+    if constexpr (row_of(V).held) {
+        return loops_for<V>();
+    } else {
+        return loops_for<variant::words>();
     }
 }
 
-bool is_built(variant v) { return std::ranges::find(built, v) != built.end(); }
+loop_set loops_of(variant v) {
+    switch (v) {
+#define QUENDRAL_SCAN_CASE_OF(name, held, targets, needs) \
+    case variant::name: return loops_if_held<variant::name>();
+        QUENDRAL_SCAN_VARIANT_ROWS(QUENDRAL_SCAN_CASE_OF)
+#undef QUENDRAL_SCAN_CASE_OF
+    }
+    return loops_for<variant::words>();  // not reached: the switch covers every variant
+}
 
 // In static storage and all zeros until the first long run: nothing to do at start-up.
 loop_set in_use{};
 
 void choose_if_none() {
-    if (in_use.blanks == nullptr) in_use = loops_of(choice_among(built, this_processor()));
+    if (in_use.blanks == nullptr) in_use = loops_of(choice_among(held_variants, this_processor()));
 }
 
 }  // namespace
@@ -80,7 +47,7 @@ variant active_variant() {
     return in_use.owner;
 }
 
-std::span<const variant> built_variants() { return built; }
+std::span<const variant> built_variants() { return held_variants; }
 
 namespace {
 
@@ -88,7 +55,7 @@ namespace {
 std::vector<variant> built_where_this_processor_runs(bool runs) {
     const processor_report here = this_processor();
     std::vector<variant> found;
-    for (const variant v : built) {
+    for (const variant v : held_variants) {
         if (runs_on(v, here) == runs) found.push_back(v);
     }
     return found;
@@ -101,22 +68,11 @@ std::vector<variant> runnable_variants() { return built_where_this_processor_run
 std::vector<variant> missing_variants() { return built_where_this_processor_runs(false); }
 
 bool use_variant(variant v) {
-    if (!is_built(v) || !runs_on(v, this_processor())) return false;
+    if (!row_of(v).held || !runs_on(v, this_processor())) return false;
     in_use = loops_of(v);
     return true;
 }
 
-std::string_view variant_name(variant v) {
-    switch (v) {
-        case variant::portable: return "portable";
-        case variant::sse2: return "sse2";
-        case variant::avx2: return "avx2";
-        case variant::avx512bw: return "avx512bw";
-        case variant::words: return "words";
-        case variant::neon: return "neon";
-        case variant::zvector: return "zvector";
-    }
-    return "unknown";  // not reached: the switch covers every variant
-}
+std::string_view variant_name(variant v) { return row_of(v).text; }
 
 }  // namespace quendral::byte_scan

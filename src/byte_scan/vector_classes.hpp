@@ -3,8 +3,14 @@
 // four to a block: the compiler makes them of whatever vector unit the file is compiled for.
 // They are the portable variant where the target's baseline has one (portable.cpp), and the
 // variants that a target has only at run time, each compiled in a file of its own with its
-// own flags (neon.cpp, zvector.cpp). Every function is a member of a template over the
-// variant, so that no two of those files share a copy of anything (block_loops.hpp).
+// own flags (neon.cpp, zvector.cpp). Every function is a member of a template over a type of
+// each such file's unnamed namespace, so that no two files share a copy of anything: each
+// object has its own, which the linker cannot take for another's (block_loops.hpp).
+//
+// A comparison of vectors means different things under different compilers and modes: under
+// clang's -faltivec-src-compat=xl, `v == c` on ppc64el is one scalar for the whole vector. So
+// the classes compare with the unit's own instructions where it has them, and every result
+// that becomes a lane passes through as_lane(), which takes only a vector of a lane's size.
 //
 // Where the vector extensions leave a unit's own instructions unused, a member has a version
 // for that unit: a table lookup that tells a blank from any other byte in one instruction,
@@ -29,14 +35,15 @@
 
 namespace quendral::byte_scan {
 
-template <variant V>
+template <class File>
 struct vector_classes {
-    static constexpr variant owner = V;
+    static constexpr variant owner = File::owner;
 
     using lane = unsigned char __attribute__((vector_size(16)));
 
     template <class Comparison>
     static lane as_lane(Comparison matched) {
+        static_assert(sizeof matched == sizeof(lane), "a comparison gives one byte a byte");
         lane v;
         std::memcpy(&v, &matched, sizeof v);
         return v;
@@ -73,6 +80,18 @@ struct vector_classes {
         std::memcpy(&n, &v, sizeof n);
         return n;
     }
+#endif
+
+    // All ones in each byte of `v` that is `c`, or that is above `c`.
+#if defined(__ARM_NEON)
+    static lane is(lane v, unsigned char c) { return as_lane(vceqq_u8(neon(v), vdupq_n_u8(c))); }
+    static lane above(lane v, unsigned char c) { return as_lane(vcgtq_u8(neon(v), vdupq_n_u8(c))); }
+#elif defined(__VSX__) || defined(__VX__)
+    static lane is(lane v, unsigned char c) { return as_lane(vec_cmpeq(v, vec_splats(c))); }
+    static lane above(lane v, unsigned char c) { return as_lane(vec_cmpgt(v, vec_splats(c))); }
+#else
+    static lane is(lane v, unsigned char c) { return as_lane(v == c); }
+    static lane above(lane v, unsigned char c) { return as_lane(v > c); }
 #endif
 
 #if defined(__aarch64__)
@@ -157,18 +176,19 @@ struct vector_classes {
     }
 
     [[gnu::always_inline]] static std::uint64_t newline(const char* p) {
-        return mask(p, [](lane v) { return v == '\n'; });
+        return mask(p, [](lane v) { return is(v, '\n'); });
     }
     [[gnu::always_inline]] static std::uint64_t other_than_zero(const char* p) {
-        return mask(p, [](lane v) { return v != '0'; });
+        return mask(p, [](lane v) { return ~is(v, '0'); });
     }
     [[gnu::always_inline]] static std::uint64_t other_than_digit(const char* p) {
-        return mask(p, [](lane v) { return static_cast<lane>(v - '0') > 9; });
+        return mask(p, [](lane v) { return above(static_cast<lane>(v - '0'), 9); });
     }
     static blank_masks blanks(const char* p) {
         return {
-            mask(p, [](lane v) { return (v != ' ') & (v != '\t') & (v != '\n') & (v != '\r'); }),
-            mask(p, [](lane v) { return v == '\n'; }), mask(p, [](lane v) { return v == '\r'; })};
+            mask(p, [](lane v) { return ~(is(v, ' ') | is(v, '\t') | is(v, '\n') | is(v, '\r')); }),
+            mask(p, [](lane v) { return is(v, '\n'); }),
+            mask(p, [](lane v) { return is(v, '\r'); })};
     }
 
     // A step's carriage returns with no newline right after them: the newline vector one byte
@@ -179,14 +199,14 @@ struct vector_classes {
 
         static crlf_walk at(const char* p) {
             const lane v = load_lane(p);
-            return {v, as_lane(v == '\n')};
+            return {v, is(v, '\n')};
         }
         // The lone carriage returns of `v`; then on to the vector at `next`, unless `last`.
         lane lone_cr_then_step(const char* next, bool last) {
             const crlf_walk after = last ? crlf_walk{lane{}, ~lane{}} : at(next);
             const lane newline_after = __builtin_shufflevector(
                 newline, after.newline, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
-            const lane lone = as_lane(v == '\r') & ~newline_after;
+            const lane lone = is(v, '\r') & ~newline_after;
             *this = after;
             return lone;
         }
@@ -369,7 +389,7 @@ struct vector_classes {
             const lane v =
                 vec_xl(static_cast<long>(16 * k), reinterpret_cast<const unsigned char*>(p));
             odd |= as_lane(vec_find_any_ne(v, lf_plain));
-            counts -= as_lane(v == '\n');
+            counts -= is(v, '\n');
         }
         return ends_of(counted(odd, counts), p, false);
     }
@@ -392,8 +412,8 @@ struct vector_classes {
         lane counts{};
         for (std::size_t k = 0; k < 8; ++k) {
             const lane v = load_lane(p + 16 * k);
-            const lane newline = as_lane(v == '\n');
-            odd |= as_lane((v != ' ') & (v != '\t')) & ~newline;
+            const lane newline = is(v, '\n');
+            odd |= ~(is(v, ' ') | is(v, '\t') | newline);
             counts -= newline;
         }
         return ends_of({!any_set(odd), sum_of_bytes(counts)}, p, false);
@@ -405,7 +425,7 @@ struct vector_classes {
         for (std::size_t k = 0; k < 8; ++k) {
             const lane v = walk.v;
             const lane newline = walk.newline;
-            odd |= (as_lane((v != ' ') & (v != '\t') & (v != '\r')) & ~newline) |
+            odd |= ~(is(v, ' ') | is(v, '\t') | is(v, '\r') | newline) |
                    walk.lone_cr_then_step(p + 16 * (k + 1), k == 7);
             counts -= newline;
         }

@@ -14,6 +14,7 @@
 #include "byte_scan/block_scanner.hpp"
 #include "byte_scan/processor.hpp"
 #include "byte_scan/variant_choice.hpp"
+#include "byte_scan/variant_table.hpp"
 #include "each_variant.hpp"
 #include "row_name.hpp"
 
@@ -23,8 +24,7 @@ namespace {
 namespace bits = x86;
 
 // What x86 builds, slowest first: the rows choose among these on every target.
-constexpr std::array x86_64_built = {variant::words, variant::portable, variant::sse2,
-                                     variant::avx2, variant::avx512bw};
+const std::vector<variant> x86_64_built = variants_for("X86_64");
 
 // Leaf 1's bits that every row from Nehalem on has beside those the choice reads; they must
 // change nothing.
@@ -143,8 +143,8 @@ class hwcap_choice : public testing::TestWithParam<hwcap_row> {};
 TEST_P(hwcap_choice, takes_the_vector_unit_only_where_the_kernel_says_it_is_there) {
     const hwcap_row& row = GetParam();
     const processor_report report{.hwcap = row.hwcap};
-    constexpr std::array armhf_built = {variant::words, variant::neon};
-    constexpr std::array s390x_built = {variant::words, variant::zvector};
+    const std::vector<variant> armhf_built = variants_for("ARM_HARD_FLOAT");
+    const std::vector<variant> s390x_built = variants_for("S390X");
     EXPECT_EQ(choice_among(armhf_built, report), row.armhf);
     EXPECT_EQ(choice_among(s390x_built, report), row.s390x);
     EXPECT_TRUE(runs_on(variant::words, report));

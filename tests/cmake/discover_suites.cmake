@@ -16,6 +16,10 @@ foreach(word IN LISTS emulator ITEMS "${program}")
   string(APPEND start " [==[${word}]==]")
 endforeach()
 string(REPLACE "\n" ";" lines "${listing}")
+# A suite is skipped where none of its tests passed and each of the rest was skipped: after
+# gtest's count of those passed, every line that starts with a bracket names a skipped test. A
+# suite of failures alone passes none either, and must fail.
+set(all_skipped [==[\[  PASSED  \] 0 tests\.[^[]*(\[  SKIPPED \][^[]*)*$]==])
 set(content "")
 foreach(line IN LISTS lines)
   # A suite's line starts at the margin and ends its name, a C++ name with an instantiation's
@@ -26,7 +30,7 @@ foreach(line IN LISTS lines)
     string(APPEND content
       "add_test([==[${name}]==]${start} [==[--gtest_filter=${CMAKE_MATCH_1}.*]==])\n"
       "set_tests_properties([==[${name}]==] PROPERTIES TIMEOUT ${timeout}"
-      " SKIP_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 0 tests]==])\n")
+      " SKIP_REGULAR_EXPRESSION [==[${all_skipped}]==])\n")
   endif()
 endforeach()
 file(WRITE "${output}" "${content}")
