@@ -40,9 +40,12 @@ void PrintTo(const processor_row& row, std::ostream* out) { *out << row.name; }
 // every processor with BW, hence the row whose hypervisor masks BW alone).
 //
 // Where the words come from: the CPUID dumps of real machines that libcpuid keeps as its test
-// data (github.com/anrieff/libcpuid, tests/, the file named beside each row), and this
-// program's own probe for the last rows. Each word agrees with the features its dump lists and
-// with Intel's SDM (vol. 2A, CPUID) and AMD's APM (vol. 3, appendix E) bit by bit. XCR0 is
+// data (github.com/anrieff/libcpuid, tests/, the file named beside each row), a log that a
+// Knights Landing system printed, and a probe of CPUID and XGETBV run on the machine these
+// rows were written on and under qemu-x86_64 -cpu MODEL for qemu's rows. Each word agrees
+// with the features its dump lists and with Intel's SDM (vol. 2A, CPUID) and AMD's APM
+// (vol. 3, appendix E) bit by bit, and each qemu model's with its processor's on every bit
+// the choice reads but those of what TCG does not emulate. XCR0 is
 // not in the dumps: it is what Linux turns on of the states that leaf 13's EAX lists, all of
 // them but PKRU (0x200) where leaf 7 lacks PKU and MPX's (0x18) since Linux 5.6. Where leaf 0
 // stops short of 7 the probe reads no leaf 7 (0); where OSXSAVE is clear, no XCR0 (0).
@@ -50,7 +53,7 @@ const processor_row processors[] = {
     // SSE2 and no SSE3: the 32-bit build's floor (ia-32/netburst/northwood-pentium).
     {"pentium_4_northwood", {0x00004400, 0, 0}, variant::sse2},
     // SSSE3 and MOVBE, no POPCNT; leaf 0 stops at 0xa (atom/atom-pineview).
-    {"atom_d525_pineview", {0x0040e31d, 0, 0}, variant::sse2},
+    {"atom_d425_pineview", {0x0040e31d, 0, 0}, variant::sse2},
     // The first x86-64 processors without POPCNT, as qemu's core2duo (core2/merom).
     {"core_2_duo_t7500_merom", {0x0000e3bd, 0, 0}, variant::sse2},
     // POPCNT without SSSE3 (k10/phenom-2-deneb).
@@ -60,12 +63,12 @@ const processor_row processors[] = {
     // AVX and its YMM state, no leaf 7 features (core_2nd_gen/sandy-bridge-i7).
     {"core_i7_2600k_sandy_bridge", {0x1f9ae3bf, 0, 0x7}, variant::sse2},
     // AVX and BMI1 without AVX2 (bulldozer/vishera-x4).
-    {"fx_8350_piledriver", {0x3e98320b, 0x00000008, 0x7}, variant::sse2},
+    {"fx_9590_piledriver", {0x3e98320b, 0x00000008, 0x7}, variant::sse2},
     // Skylake with AVX fused off: XSAVE turned on for the XMM state alone
     // (core_6th_gen/skylake-pentium).
-    {"pentium_g4400_skylake", {0x4ffaebbf, 0x02942607, 0x3}, variant::sse2},
+    {"pentium_4405u_skylake", {0x4ffaebbf, 0x02942607, 0x3}, variant::sse2},
     // TSX (HLE, RTM) turned off by its microcode (haswell/haswell-i7).
-    {"core_i7_4700mq_haswell", {0x7fdafbbf, 0x000027ab, 0x7}, variant::avx2},
+    {"core_i7_4710mq_haswell", {0x7fdafbbf, 0x000027ab, 0x7}, variant::avx2},
     // AVX2 before Zen (bulldozer/amd-a12-9800-radeon-r7-12-compute-cores-4c+8g).
     {"a12_9800_excavator", {0x7ed8320b, 0x000001a9, 0x7}, variant::avx2},
     {"epyc_7551p_zen", {0x7ed8320b, 0x209c01a9, 0x7}, variant::avx2},     // zen/epyc-naples
