@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,69 +23,98 @@
 namespace quendral::byte_scan {
 namespace {
 
-namespace bits = x86;
-
 // What x86 builds, slowest first: the rows choose among these on every target.
 const std::vector<variant> x86_64_built = variants_for("X86_64");
 
-// Leaf 1's bits that every row from Nehalem on has beside those the choice reads; they must
-// change nothing.
-constexpr std::uint32_t sse4 = (1U << 0) | (1U << 9) | (1U << 19) | (1U << 20);  // SSE3 to 4.2
-constexpr std::uint32_t xsave = 1U << 26;
-constexpr std::uint32_t fma = 1U << 12;
-constexpr std::uint32_t bmi2 = 1U << 8;                                        // leaf 7
-constexpr std::uint32_t avx512_others = (1U << 17) | (1U << 28) | (1U << 31);  // DQ, CD, VL
-constexpr std::uint32_t knl_avx512 =
-    (1U << 16) | (1U << 26) | (1U << 27) | (1U << 28);  // F PF ER CD
-constexpr std::uint64_t x87_sse = 0x3;
-constexpr std::uint64_t avx_state = 0x7;
-constexpr std::uint64_t zmm_state = 0xe7;
-constexpr std::uint64_t pkru = 0x200;
-
-constexpr std::uint32_t avx_leaf1 = sse4 | bits::popcnt | xsave | bits::osxsave | bits::avx | fma;
-constexpr std::uint32_t avx2_leaf7 = bits::avx2 | bits::bmi1 | bmi2;
-
 struct processor_row {
     const char* name;
-    processor_report report;
-    variant fastest;  // the choice; every variant up to it runs there, none past it
+    processor_report report;  // CPUID leaf 1 ECX, leaf 7 EBX and XCR0, as the processor gives them
+    variant fastest;          // the choice; every variant up to it runs there, none past it
 };
 
+void PrintTo(const processor_row& row, std::ostream* out) { *out << row.name; }
+
+// Each row holds the words that the processor it names gives, in hex as they come, so that a
+// bit the choice reads from the wrong place meets processors that set that place otherwise
+// (HLE's bit 4 beside AVX2's 5 is clear on every Zen; AVX-512DQ's 17 beside BW's 30 is set on
+// every processor with BW, hence the row whose hypervisor masks BW alone).
+//
+// Where the words come from: the CPUID dumps of real machines that libcpuid keeps as its test
+// data (github.com/anrieff/libcpuid, tests/, the file named beside each row), a log that a
+// Knights Landing system printed, and a probe of CPUID and XGETBV run on the machine these
+// rows were written on and under qemu-x86_64 -cpu MODEL for qemu's rows. Each word agrees
+// with the features its dump lists and with Intel's SDM (vol. 2A, CPUID) and AMD's APM
+// (vol. 3, appendix E) bit by bit, and each qemu model's with its processor's on every bit
+// the choice reads but those of what TCG does not emulate. XCR0 is
+// not in the dumps: it is what Linux turns on of the states that leaf 13's EAX lists, all of
+// them but PKRU (0x200) where leaf 7 lacks PKU and MPX's (0x18) since Linux 5.6. Where leaf 0
+// stops short of 7 the probe reads no leaf 7 (0); where OSXSAVE is clear, no XCR0 (0).
 const processor_row processors[] = {
-    // Bonnell: SSSE3 at most, no XSAVE, no leaf 7 features.
-    {"atom_d525_sse2_only", {(1U << 0) | (1U << 9), 0, 0}, variant::sse2},
-    {"nehalem_without_xsave", {sse4 | bits::popcnt, 0, 0}, variant::sse2},
-    {"sandy_bridge_avx_without_avx2", {avx_leaf1, 0, avx_state}, variant::sse2},
-    {"haswell", {avx_leaf1, avx2_leaf7, avx_state}, variant::avx2},
-    // The kernel has not turned XSAVE on (noxsave): AVX2 is reported, its registers not saved,
-    // and XCR0, which the probe does not read then, means nothing even where it has bits.
-    {"haswell_without_osxsave", {avx_leaf1 & ~bits::osxsave, avx2_leaf7, avx_state}, variant::sse2},
+    // SSE2 and no SSE3: the 32-bit build's floor (ia-32/netburst/northwood-pentium).
+    {"pentium_4_northwood", {0x00004400, 0, 0}, variant::sse2},
+    // SSSE3 and MOVBE, no POPCNT; leaf 0 stops at 0xa (atom/atom-pineview).
+    {"atom_d425_pineview", {0x0040e31d, 0, 0}, variant::sse2},
+    // The first x86-64 processors without POPCNT, as qemu's core2duo (core2/merom).
+    {"core_2_duo_t7500_merom", {0x0000e3bd, 0, 0}, variant::sse2},
+    // POPCNT without SSSE3 (k10/phenom-2-deneb).
+    {"phenom_ii_x4_940_deneb", {0x00802009, 0, 0}, variant::sse2},
+    // SSE4.2 and POPCNT, no XSAVE (core_1st_gen/bloomfield).
+    {"core_i7_920_bloomfield", {0x0098e3bd, 0, 0}, variant::sse2},
+    // AVX and its YMM state, no leaf 7 features (core_2nd_gen/sandy-bridge-i7).
+    {"core_i7_2600k_sandy_bridge", {0x1f9ae3bf, 0, 0x7}, variant::sse2},
+    // AVX and BMI1 without AVX2 (bulldozer/vishera-x4).
+    {"fx_9590_piledriver", {0x3e98320b, 0x00000008, 0x7}, variant::sse2},
+    // Skylake with AVX fused off: XSAVE turned on for the XMM state alone
+    // (core_6th_gen/skylake-pentium).
+    {"pentium_4405u_skylake", {0x4ffaebbf, 0x02942607, 0x3}, variant::sse2},
+    // TSX (HLE, RTM) turned off by its microcode (haswell/haswell-i7).
+    {"core_i7_4710mq_haswell", {0x7fdafbbf, 0x000027ab, 0x7}, variant::avx2},
+    // AVX2 before Zen (bulldozer/amd-a12-9800-radeon-r7-12-compute-cores-4c+8g).
+    {"a12_9800_excavator", {0x7ed8320b, 0x000001a9, 0x7}, variant::avx2},
+    {"epyc_7551p_zen", {0x7ed8320b, 0x209c01a9, 0x7}, variant::avx2},     // zen/epyc-naples
+    {"epyc_7742_zen_2", {0x7ef8320b, 0x219c91a9, 0x7}, variant::avx2},    // zen2/epyc-rome
+    {"epyc_7713_zen_3", {0x7eda320b, 0x219c97a9, 0x207}, variant::avx2},  // zen3/epyc-milan
+    // AVX-512 fused off (core_12th_gen/alder-lake-s-i9).
+    {"core_i9_12900k_alder_lake", {0x7ffafbff, 0x239ca7eb, 0x207}, variant::avx2},
+    // AVX-512F, CD, ER and PF, but not BW: the words as a Xeon Phi 7210 printed them.
+    {"xeon_phi_7210_knights_landing", {0x7ff8f3bf, 0x1c0d23ab, 0xe7}, variant::avx2},
+    // AVX-512F, DQ, CD, BW and VL (core_6th_gen/skylake-x-i7).
+    {"core_i7_7800x_skylake_x", {0x7ffefbbf, 0xd39ffffb, 0xe7}, variant::avx512bw},
+    {"ryzen_9_7900x_zen_4",
+     {0x7ef8320b, 0xf1bf97a9, 0x2e7},
+     variant::avx512bw},  // zen4/ryzen9-raphael
+    // A Zen 5 EPYC (family 1Ah) under KVM, which sets bit 31 of leaf 1 and passes no PKU: the
+    // machine these rows were written on.
+    {"epyc_zen_5_under_kvm", {0xfffa3203, 0xf1bf07ab, 0xe7}, variant::avx512bw},
+
+    // qemu 7.2's models under TCG, as the runs under CPU models (CMakeLists.txt) meet them:
+    // each sets bit 31 of leaf 1, and clears what TCG does not emulate (AVX-512 above all).
+    {"qemu_qemu64", {0x80002001, 0, 0}, variant::sse2},
+    {"qemu_core2duo", {0x80002209, 0, 0}, variant::sse2},
+    {"qemu_nehalem", {0x80982201, 0, 0}, variant::sse2},
+    {"qemu_haswell", {0xfed83203, 0x000003a9, 0x7}, variant::avx2},
+    {"qemu_haswell_without_avx", {0xeed83203, 0x000003a9, 0x3}, variant::sse2},
+    {"qemu_haswell_without_avx2", {0xfed83203, 0x00000389, 0x7}, variant::sse2},
+    {"qemu_skylake_server", {0xfed83203, 0x019803a9, 0x207}, variant::avx2},
+    {"qemu_epyc", {0xfed8320b, 0x009801a9, 0x7}, variant::avx2},
+
+    // The Haswell and the Skylake-X above, with what a kernel or a hypervisor changes.
+    // Booted with noxsave: OSXSAVE (bit 27) clear, so XCR0, which the probe does not read
+    // then, means nothing even where it has the YMM state.
+    {"haswell_booted_noxsave", {0x77dafbbf, 0x000027ab, 0x7}, variant::sse2},
     // A kernel or hypervisor that saves the XMM registers but not the YMM halves.
-    {"haswell_xcr0_without_ymm_state", {avx_leaf1, avx2_leaf7, x87_sse}, variant::sse2},
-    // Hypervisors that mask one feature and pass the rest (qemu's -cpu Haswell,-avx among them).
-    {"haswell_without_avx", {avx_leaf1 & ~bits::avx, avx2_leaf7, avx_state}, variant::sse2},
-    {"haswell_without_bmi1", {avx_leaf1, avx2_leaf7 & ~bits::bmi1, avx_state}, variant::sse2},
-    {"haswell_without_popcnt", {avx_leaf1 & ~bits::popcnt, avx2_leaf7, avx_state}, variant::sse2},
-    {"zen2", {avx_leaf1, avx2_leaf7, avx_state}, variant::avx2},
-    // Knights Landing: AVX-512F, CD, ER and PF, but not BW.
-    {"xeon_phi_knl_avx512f_without_bw",
-     {avx_leaf1, avx2_leaf7 | knl_avx512, zmm_state},
-     variant::avx2},
-    {"skylake_x",
-     {avx_leaf1, avx2_leaf7 | bits::avx512f | bits::avx512bw | avx512_others, zmm_state | pkru},
-     variant::avx512bw},
-    {"skylake_x_xcr0_without_zmm_state",
-     {avx_leaf1, avx2_leaf7 | bits::avx512f | bits::avx512bw | avx512_others, avx_state},
-     variant::avx2},
+    {"haswell_xcr0_without_ymm_state", {0x7fdafbbf, 0x000027ab, 0x3}, variant::sse2},
+    // Hypervisors that mask one feature and pass the rest: AVX (bit 28), POPCNT (23), BMI1 (3).
+    {"haswell_avx_masked", {0x6fdafbbf, 0x000027ab, 0x7}, variant::sse2},
+    {"haswell_popcnt_masked", {0x7f5afbbf, 0x000027ab, 0x7}, variant::sse2},
+    {"haswell_bmi1_masked", {0x7fdafbbf, 0x000027a3, 0x7}, variant::sse2},
+    {"skylake_x_xcr0_without_zmm_state", {0x7ffefbbf, 0xd39ffffb, 0x7}, variant::avx2},
     // The mask registers saved, the upper halves of ZMM0-15 and ZMM16-31 not.
-    {"skylake_x_xcr0_with_opmask_alone",
-     {avx_leaf1, avx2_leaf7 | bits::avx512f | bits::avx512bw | avx512_others, avx_state | 0x20},
-     variant::avx2},
-    {"zen4",
-     {avx_leaf1, avx2_leaf7 | bits::avx512f | bits::avx512bw | avx512_others, zmm_state | pkru},
-     variant::avx512bw},
-    // AVX-512BW reported without AVX-512F, which no processor does, but a hypervisor may.
-    {"avx512bw_without_f", {avx_leaf1, avx2_leaf7 | bits::avx512bw, zmm_state}, variant::avx2},
+    {"skylake_x_xcr0_with_opmask_alone", {0x7ffefbbf, 0xd39ffffb, 0x27}, variant::avx2},
+    // AVX-512BW (bit 30) masked, DQ (17) passed; and BW passed without F (16), which no
+    // processor does but a hypervisor may.
+    {"skylake_x_avx512bw_masked", {0x7ffefbbf, 0x939ffffb, 0xe7}, variant::avx2},
+    {"skylake_x_avx512f_masked", {0x7ffefbbf, 0xd39efffb, 0xe7}, variant::avx2},
     {"reports_nothing", {0, 0, 0}, variant::sse2},
 };
 
@@ -111,31 +142,39 @@ INSTANTIATE_TEST_SUITE_P(processors, variant_choice, testing::ValuesIn(processor
                          test::row_name{});
 
 // Where the kernel's AT_HWCAP tells: armhf's NEON and s390x's vector facility. Each row is the
-// capabilities word a real processor gets from Linux, which sets a bit only where the kernel
-// also saves the registers.
+// capabilities word that Linux gives on the processor it names, which sets a bit only where the
+// kernel also saves the registers, in hex as it comes. Each is the sum of the features that
+// Linux lists for the processor, at the bits that its hwcap.h (and glibc's list of their
+// names) gives them; the qemu rows are what qemu 7.2's user emulation gives its models, as the
+// runs under CPU models (CMakeLists.txt) meet them.
 struct hwcap_row {
     const char* name;
     std::uint64_t hwcap;
-    variant armhf;  // the choice among words and NEON
-    variant s390x;  // the choice among words and the vector facility
+    variant unit;     // the target's vector variant, which the choice weighs against words
+    variant fastest;  // the choice between them
 };
 
-// Linux's HWCAP_ARM_ bits for SWP, HALF, THUMB, FAST_MULT, VFP, EDSP, TLS, VFPv3, and of s390x's
-// ESAN3, ZARCH, STFLE, MSA, LDISP, EIMM, DFP, HPAGE, ETF3EH, HIGH_GPRS and TE: the rest of
-// each word, which must change nothing.
-constexpr std::uint64_t armv7_vfp = 0x1 | 0x2 | 0x4 | 0x10 | 0x40 | 0x80 | 0x8000 | 0x2000;
-constexpr std::uint64_t z_common =
-    0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x20 | 0x40 | 0x80 | 0x100 | 0x200 | 0x400;
+void PrintTo(const hwcap_row& row, std::ostream* out) { *out << row.name; }
 
 const hwcap_row hwcap_rows[] = {
-    {"cortex_a9_with_neon", armv7_vfp | arm::neon, variant::neon, variant::words},
-    {"tegra_2_cortex_a9_without_neon", armv7_vfp, variant::words, variant::words},
-    {"z196_before_the_vector_facility", z_common & ~0x400U, variant::words, variant::words},
-    {"z13", z_common | s390::vector_facility, variant::words, variant::zvector},
-    // The facility's extensions without the facility: a kernel never says so, a hypervisor's
-    // model might (qemu's -cpu max,vx=off keeps them).
-    {"z15_without_the_vector_facility", z_common | 0x2000 | 0x8000, variant::words, variant::words},
-    {"reports_nothing", 0, variant::words, variant::words},
+    // swp half thumb fastmult vfp edsp thumbee neon vfpv3 tls vfpd32 (qemu's cortex-a9 too).
+    {"cortex_a9", 0x8b8d7, variant::neon, variant::neon},
+    // The same Cortex-A9 with VFPv3-D16 and no NEON: vfpv3d16 for neon and vfpd32.
+    {"tegra_2_cortex_a9_without_neon", 0xe8d7, variant::neon, variant::words},
+    {"qemu_arm_max", 0x1fb0d7, variant::neon, variant::neon},
+    {"qemu_arm_max_without_neon", 0x1fa0d7, variant::neon, variant::words},
+    // esan3 zarch stfle msa ldisp eimm dfp edat etf3eh highgprs: bits 0 to 9.
+    {"z196_before_the_vector_facility", 0x3ff, variant::zvector, variant::words},
+    // The same, te and vx: bits 0 to 11.
+    {"z13", 0xfff, variant::zvector, variant::zvector},
+    // z15's word (vxd vxe gs vxe2 vxp sort dflt beside z13's, bits 12 to 18) with vx masked:
+    // its extensions without the facility, which a kernel never gives but a hypervisor's
+    // model might (qemu's max,vx=off keeps them too).
+    {"z15_without_the_vector_facility", 0x7f7ff, variant::zvector, variant::words},
+    {"qemu_s390x_max", 0x2b3f, variant::zvector, variant::zvector},
+    {"qemu_s390x_max_without_vx", 0x233f, variant::zvector, variant::words},
+    {"reports_nothing_on_arm", 0, variant::neon, variant::words},
+    {"reports_nothing_on_z", 0, variant::zvector, variant::words},
 };
 
 class hwcap_choice : public testing::TestWithParam<hwcap_row> {};
@@ -143,10 +182,8 @@ class hwcap_choice : public testing::TestWithParam<hwcap_row> {};
 TEST_P(hwcap_choice, takes_the_vector_unit_only_where_the_kernel_says_it_is_there) {
     const hwcap_row& row = GetParam();
     const processor_report report{.hwcap = row.hwcap};
-    const std::vector<variant> armhf_built = variants_for("ARM_HARD_FLOAT");
-    const std::vector<variant> s390x_built = variants_for("S390X");
-    EXPECT_EQ(choice_among(armhf_built, report), row.armhf);
-    EXPECT_EQ(choice_among(s390x_built, report), row.s390x);
+    const std::array built = {variant::words, row.unit};
+    EXPECT_EQ(choice_among(built, report), row.fastest);
     EXPECT_TRUE(runs_on(variant::words, report));
 }
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 
 #include "outcome_checks.hpp"
 #include "repeated.hpp"
@@ -84,15 +85,19 @@ TEST(pair_file_kind, fifo_kept_open_by_its_writer) {
 }
 
 // Input without end. /dev/zero gives NUL bytes for ever: the first is no value, and the
-// diagnostic, its quote cut at 40 bytes, comes at once rather than after reading on.
+// diagnostic, its quote cut at 40 bytes, comes after the first read rather than after reading
+// on. The kernel's count of what the program read says so, where a clock would say it only of
+// an idle machine: one 64 KiB buffer's fill and the emulator's reads of the program, under a
+// bound of 16 fills that reading on to any end would pass.
 TEST(endless_input, zeros_give_their_diagnostic_at_once) {
+    constexpr std::uint64_t read_bound = std::uint64_t{1} << 20;
     run_setup setup = with_file(pair_file_kind::foreign_symlink);
     setup.link_target = "/dev/zero";
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(fails_with(run_quendral("", setup), "quendral:21: tmpfile:1:1: not a number: \"" +
-                                                        quendral::test::repeated("\\x00", 40) +
-                                                        "\"..."));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    const run_outcome outcome = run_quendral("", setup);
+    EXPECT_TRUE(fails_with(outcome, "quendral:21: tmpfile:1:1: not a number: \"" +
+                                        quendral::test::repeated("\\x00", 40) + "\"..."));
+    if (!outcome.bytes_read) GTEST_SKIP() << "the kernel does not tell what a process read";
+    EXPECT_LE(*outcome.bytes_read, read_bound) << "bytes read of an endless input";
 }
 
 // A FIFO fed a byte at a time by a writer that then keeps it open: once the second line is

@@ -7,6 +7,7 @@
 //   the command line, emulator    program_command
 //   the fork and the child's steps  start_program
 //   what must not change          untouched_check
+//   what the program read         read_count
 #include "run_quendral.hpp"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include "drain_pipes.hpp"
 #include "fifo_writer.hpp"
 #include "pair_file_placement.hpp"
+#include "read_count.hpp"
 #include "standard_output.hpp"
 #include "start_program.hpp"
 #include "temporary_path.hpp"
@@ -54,6 +56,10 @@ void collect(pid_t child, int out_fd, int err_fd, run_outcome& outcome) {
         ADD_FAILURE() << "quendral ran longer than " << run_time_limit.count() << " s; killed";
         ::kill(child, SIGKILL);
     }
+    // Once it has ended, and before it is reaped, the kernel still tells what it read.
+    siginfo_t ended{};
+    check(::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT) == 0, "waitid");
+    outcome.bytes_read = bytes_read_by(child);
     int status = 0;
     rusage usage{};
     check(::wait4(child, &status, 0, &usage) == child, "wait4");

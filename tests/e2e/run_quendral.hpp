@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,6 +103,10 @@ struct run_outcome {
     // process before execve, so it is at least this process's resident size at the fork: keep
     // that small (hence file_pieces) for the figure to speak of the program.
     long peak_rss_kib = 0;
+    // The bytes the program took in with read(2) and its kin, as the kernel counts them
+    // (read_count.hpp), and under an emulator the emulator's reads with them; nothing where the
+    // kernel does not tell.
+    std::optional<std::uint64_t> bytes_read;
 };
 
 [[nodiscard]] run_outcome run_quendral(const file_pieces& content, const run_setup& setup = {});

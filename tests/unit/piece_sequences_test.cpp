@@ -10,7 +10,8 @@
 // and in where they leave the stream. Beside them, the boundary cases that were found by
 // breaking the code on purpose are rows with their outcomes stated.
 //
-// Everything here runs once for each block scanner that the machine can run.
+// Every file is read with each block scanner that the machine can run, and by the model once
+// for them all.
 
 #include <gtest/gtest.h>
 
@@ -44,8 +45,8 @@ using test::serving;
 
 constexpr std::size_t buffer = pair_stream::buffer_size;
 
-// ---- Each test below runs once with each block scanner this machine can run in use
-// (block_scanner.hpp, each_variant.hpp).
+// ---- The block scanners (block_scanner.hpp, each_variant.hpp): the reader reads each file
+// with each one this machine can run in use.
 using byte_scan::variant;
 
 // ---- The pieces.
@@ -241,46 +242,77 @@ void PrintTo(const named_family& fam, std::ostream* out) { *out << fam.name; }
 
 const named_family named_families[] = {{"every_piece", every_piece}, {"long_pieces", long_pieces}};
 
-using sequence_case = std::tuple<named_family, frame, variant>;
+using sequence_case = std::tuple<named_family, frame>;
 
-class piece_sequences : public testing::TestWithParam<sequence_case> {
-protected:
-    const test::in_variant scanner_{std::get<2>(GetParam())};
+class piece_sequences : public testing::TestWithParam<sequence_case> {};
+
+// A file, and the model's reads of it.
+struct modelled_file {
+    sequence pieces;
+    std::string text;
+    test::run_reads reads;
 };
 
-// Both reads of each file, in each read size, agree with the model's.
+// The scanners take turns over batches of files: the model reads each file once, and the
+// scanner in use changes once a batch, not once a file, since each change asks the processor
+// (CPUID, which a virtual machine's hypervisor traps: a change a file took three times as long
+// as the reads themselves).
+constexpr std::size_t batch_size = 512;
+
+// Both reads of each file, in each read size and with each scanner, agree with the model's.
 TEST_P(piece_sequences, read_as_the_model_does) {
     const named_family& fam = std::get<0>(GetParam());
     const frame& f = std::get<1>(GetParam());
+    const std::vector<variant> scanners = byte_scan::runnable_variants();
     constexpr std::size_t reported = 10;  // the rest are only counted
     std::size_t files = 0;
-    std::size_t disagreeing = 0;
-    for_each_sequence(in_frame(fam.sequences(), f.name), [&](const sequence& s) {
-        const std::string text = file_of(s, f);
-        test::model_reader model(text);
-        const test::run_reads modelled = test::read_run(model);
-        ++files;
-        for (const std::size_t chunk : chunks_for(text)) {
-            const testing::AssertionResult agrees =
-                test::agrees_with_model_run(text, modelled, {.chunk = chunk});
-            if (agrees) continue;
-            if (++disagreeing <= reported) ADD_FAILURE() << names_of(s) << ": " << agrees.message();
-            break;
+    std::size_t shown = 0;
+    std::vector<std::size_t> disagreeing(scanners.size(), 0);  // files, by scanner
+    std::vector<modelled_file> batch;
+    const auto read_batch = [&] {
+        for (std::size_t scanner = 0; scanner < scanners.size(); ++scanner) {
+            const test::in_variant in_use(scanners[scanner]);
+            for (const modelled_file& file : batch) {
+                for (const std::size_t chunk : chunks_for(file.text)) {
+                    const testing::AssertionResult agrees =
+                        test::agrees_with_model_run(file.text, file.reads, {.chunk = chunk});
+                    if (agrees) continue;
+                    if (++shown <= reported) {
+                        ADD_FAILURE() << byte_scan::variant_name(scanners[scanner]) << ": "
+                                      << names_of(file.pieces) << ": " << agrees.message();
+                    }
+                    ++disagreeing[scanner];
+                    break;
+                }
+            }
         }
+        batch.clear();
+    };
+    for_each_sequence(in_frame(fam.sequences(), f.name), [&](const sequence& s) {
+        modelled_file file{s, file_of(s, f), {}};
+        test::model_reader model(file.text);
+        file.reads = test::read_run(model);
+        batch.push_back(std::move(file));
+        ++files;
+        if (batch.size() == batch_size) read_batch();
     });
-    EXPECT_EQ(disagreeing, 0U) << "files that the reader reads otherwise than its model, of "
-                               << files << " (the first " << reported << " shown)";
+    read_batch();
+    for (std::size_t scanner = 0; scanner < scanners.size(); ++scanner) {
+        EXPECT_EQ(disagreeing[scanner], 0U)
+            << "files that the reader with " << byte_scan::variant_name(scanners[scanner])
+            << " reads otherwise than its model, of " << files << " (the first " << reported
+            << " of every scanner's shown)";
+    }
 }
 
 std::string sequence_case_name(const testing::TestParamInfo<sequence_case>& info) {
-    const auto& [fam, f, v] = info.param;
-    return std::string(fam.name) + "_" + f.name + "_" + std::string(byte_scan::variant_name(v));
+    const auto& [fam, f] = info.param;
+    return std::string(fam.name) + "_" + f.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(every_file, piece_sequences,
                          testing::Combine(testing::ValuesIn(named_families),
-                                          testing::ValuesIn(frames),
-                                          testing::ValuesIn(byte_scan::runnable_variants())),
+                                          testing::ValuesIn(frames)),
                          sequence_case_name);
 
 // ---- Boundary cases found by breaking the code on purpose, each with its outcome stated: a
