@@ -30,6 +30,11 @@ find_program(QUENDRAL_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CACHE)
 if(NOT QUENDRAL_WINE)
   message(FATAL_ERROR "Wine not found: scripts/install-packages windows")
 endif()
-# mscoree and mshtml off: a new prefix would otherwise offer to download Mono and Gecko.
-set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix WINEDEBUG=-all
+# The prefix is made by the build (the wine_prefix target), before anything runs under it: a
+# first start says so on standard error. mscoree and mshtml off: a new prefix would otherwise
+# offer to download Mono and Gecko. env by its path: the end-to-end harness starts programs with
+# execve(2) and an empty environment, so with no PATH to search.
+set(QUENDRAL_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
+find_program(QUENDRAL_ENV env REQUIRED NO_CACHE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${QUENDRAL_ENV} WINEPREFIX=${QUENDRAL_WINE_PREFIX} WINEDEBUG=-all
     WINEDLLOVERRIDES=mscoree,mshtml= ${QUENDRAL_WINE})
