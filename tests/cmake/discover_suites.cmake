@@ -16,6 +16,11 @@ foreach(word IN LISTS emulator ITEMS "${program}")
   string(APPEND start " [==[${word}]==]")
 endforeach()
 string(REPLACE "\n" ";" lines "${listing}")
+# A suite is skipped where it passed nothing and skipped every test it ran; gtest then ends on
+# the list of those. A suite that passed nothing because its tests failed is a failure: ctest
+# takes a match of the skip expression before the status, so the expression must not match it.
+# The expression is written as a quoted argument, where \n is a line end.
+set(skipped_all [=["\\[  PASSED  \\] 0 tests\\.\n\\[  SKIPPED \\] [0-9]+ tests?, listed below:\n(\\[  SKIPPED \\] [^\n]*\n)*$"]=])
 set(content "")
 foreach(line IN LISTS lines)
   # A suite's line starts at the margin and ends its name, a C++ name with an instantiation's
@@ -26,7 +31,7 @@ foreach(line IN LISTS lines)
     string(APPEND content
       "add_test([==[${name}]==]${start} [==[--gtest_filter=${CMAKE_MATCH_1}.*]==])\n"
       "set_tests_properties([==[${name}]==] PROPERTIES TIMEOUT ${timeout}"
-      " SKIP_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 0 tests]==])\n")
+      " SKIP_REGULAR_EXPRESSION ${skipped_all})\n")
   endif()
 endforeach()
 file(WRITE "${output}" "${content}")
