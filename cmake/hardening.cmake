@@ -46,10 +46,10 @@ int main(int, char** argv) {
 # Sets `result` when code compiled with `compile_flags` (a list) and linked with `link_options`
 # (a list) builds without a diagnostic. The compile flags reach the compiler alone, as the
 # program's do: CMAKE_REQUIRED_FLAGS would give them to the link as well, where the driver adds
-# the libraries that some of them need. The -D and -U flags are the exception: check_cxx_source_
-# compiles puts its definitions before all other flags, where a -U that came first would undo a
-# -D that came after it, so they go in CMAKE_REQUIRED_FLAGS, in their order; they mean nothing
-# to a link.
+# the libraries that some of them need. The -D and -U flags are the exception: as definitions
+# they would be moved ahead of every other flag, so that a -U written before a -D would come
+# after it and undo it; they go in CMAKE_REQUIRED_FLAGS, in their order, and mean nothing to a
+# link.
 function(quendral_check_builds result compile_flags link_options)
   set(CMAKE_REQUIRED_DEFINITIONS -Werror)
   set(macros "")
