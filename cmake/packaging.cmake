@@ -2,12 +2,16 @@
 # holding /usr/bin/quendral, its manual page and the copyright and changelog under
 # /usr/share/doc/quendral, and a lintian override for the statically linked program (a static
 # PIE, which lintian takes for a shared library).
+#
+# The Windows zip: in a Windows build, `cpack` makes quendral-<version>-windows-<processor>.zip,
+# holding one folder of that name with quendral.exe, the manual as quendral.html, LICENSE.txt and
+# README.txt (doc/CMakeLists.txt). The Debian settings below are for the .deb alone.
 
 set(QUENDRAL_PACKAGE_CONTACT
     "quendral maintainers <maintainers@users.noreply.c-seed-8e32cc93.example>"
     CACHE STRING "Maintainer named in the package")
 
-set(CPACK_GENERATOR DEB)
+set(CPACK_GENERATOR DEB)  # ZIP for a Windows build, below
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_CONTACT "${QUENDRAL_PACKAGE_CONTACT}")
 set(CPACK_STRIP_FILES ON)
@@ -17,6 +21,29 @@ set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_INSTALL_CMAKE_PROJECTS
     "${PROJECT_BINARY_DIR};${PROJECT_NAME};ALL;/"
     "${PROJECT_BINARY_DIR};${PROJECT_NAME};debian_docs;/")
+
+# The zip's one folder holds the program and its documents side by side: what `cmake --install`
+# lays out (bin/, share/man/) is for a Unix-like prefix, which a Windows user does not have. The
+# processor is named as Windows downloads name it, from what the compiler says it builds for.
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  install(TARGETS quendral RUNTIME DESTINATION . COMPONENT windows_zip EXCLUDE_FROM_ALL)
+  set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};windows_zip;/")
+  if(QUENDRAL_TARGET_X86_64)
+    set(quendral_windows_processor x86_64)
+  elseif(QUENDRAL_TARGET_AARCH64)
+    set(quendral_windows_processor arm64)
+  elseif(QUENDRAL_TARGET_X86_32)
+    set(quendral_windows_processor x86)
+  else()
+    string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" quendral_windows_processor)
+  endif()
+  set(CPACK_PACKAGE_FILE_NAME
+      "${PROJECT_NAME}-${PROJECT_VERSION}-windows-${quendral_windows_processor}")
+  set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_zip.cmake)
+  set(CPACK_STRIP_FILES OFF)
+  set(CPACK_QUENDRAL_STRIP ${CMAKE_STRIP})
+endif()
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
@@ -34,7 +61,7 @@ It takes no options and is meant to be called from scripts.")
 # -DCPACK_DEBIAN_PACKAGE_ARCHITECTURE wins; a target with none known stops cpack alone
 # (cmake/package_time.cmake.in), never the build.
 include(${CMAKE_CURRENT_LIST_DIR}/debian_architecture.cmake)
-if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE AND NOT WIN32)
   quendral_target_triplet(quendral_target_triplet)
   quendral_debian_architecture(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${quendral_target_triplet}")
   if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
@@ -65,7 +92,8 @@ endif()
 
 # Reproducible: every time stamp in the package is SOURCE_DATE_EPOCH, which cpack sets as it
 # starts (cmake/package_time.cmake.in); the program is stripped and holds no build path, and the
-# compressed pages carry no time.
+# compressed pages carry no time. The Windows program's header carries no time either
+# (cmake/hardening.cmake).
 configure_file(${CMAKE_CURRENT_LIST_DIR}/package_time.cmake.in
   ${PROJECT_BINARY_DIR}/CPackPackageTime.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackPackageTime.cmake)

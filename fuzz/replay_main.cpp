@@ -44,11 +44,11 @@ int main(int argc, char** argv) {
     for (const auto& path : inputs) {
         std::ifstream file(path, std::ios::binary);
         if (!file) {
-            std::fprintf(stderr, "cannot read %s\n", path.c_str());
+            std::fprintf(stderr, "cannot read %s\n", path.string().c_str());
             return 1;
         }
         const std::vector<char> bytes{std::istreambuf_iterator<char>(file), {}};
-        std::fprintf(stderr, "running %s (%zu bytes)\n", path.c_str(), bytes.size());
+        std::fprintf(stderr, "running %s (%zu bytes)\n", path.string().c_str(), bytes.size());
         // A copy of exactly the input's size, so that AddressSanitizer sees any read past it.
         const auto data = std::make_unique<std::uint8_t[]>(bytes.size());
         std::copy(bytes.begin(), bytes.end(), data.get());

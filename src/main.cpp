@@ -5,10 +5,7 @@
 // that failed on standard error and exits 1. Standard output then holds nothing, or, where the
 // write of the line itself failed part way, the part that went in: it cannot be taken back.
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -57,17 +54,9 @@ constexpr int failure_status = 1;
     fail_system(diagnostic(open_pair_file).text("cannot open ").text(pair_file_name), error);
 }
 
-// A pair file of 2 GiB or more, or on a file system with 64-bit inode numbers, must not fail the
-// fstat below on a 32-bit target (cmake/options.cmake asks for the large-file interface).
-static_assert(sizeof(off_t) == 8 && sizeof(ino_t) == 8, "fstat needs the large-file interface");
-
 int open_for_reading() {
-    const int fd = ::open(pair_file_name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) fail_open(errno);
-    // A directory opens for reading on Linux; it is no pair file all the same.
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) fail_open(errno);
-    if (S_ISDIR(status.st_mode)) fail_open(EISDIR);
+    const int fd = quendral::open_for_reading(pair_file_name);
+    if (fd < 0) fail_open(-fd);
     return fd;
 }
 
@@ -135,6 +124,7 @@ int main(int /*argc*/, char** /*argv*/) {
     double compared[2] = {no_value, no_value};
     double reference[2] = {no_value, no_value};
 
+    quendral::write_standard_streams_as_bytes();
     const int fd = open_for_reading();
     {
         quendral::fd_source source(fd);

@@ -1,9 +1,28 @@
 #include "system_io.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 
 namespace quendral {
+
+// A pair file of 2 GiB or more, or on a file system with 64-bit inode numbers, must not fail the
+// fstat below on a 32-bit target (cmake/options.cmake asks for the large-file interface).
+static_assert(sizeof(off_t) == 8 && sizeof(ino_t) == 8, "fstat needs the large-file interface");
+
+int open_for_reading(const char* name) {
+    const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -errno;
+    // A directory opens for reading on Linux; it is no pair file all the same.
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return -errno;
+    if (S_ISDIR(status.st_mode)) return -EISDIR;
+    return fd;
+}
+
+// POSIX descriptors never translate what they carry.
+void write_standard_streams_as_bytes() {}
 
 std::ptrdiff_t fd_source::read(std::span<char> out) {
     for (;;) {

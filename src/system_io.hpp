@@ -1,8 +1,11 @@
 #pragma once
-// The program's boundary with the system: the pair file's bytes come in through read(2), every
-// line goes out through write(2), and the files are closed with close(2), here and nowhere
-// else. A read or a write that a signal interrupted is retried; none of these prints or exits,
-// they return what failed.
+// The program's boundary with the system: the pair file is opened, its bytes come in through
+// read(2), every line goes out through write(2), and the files are closed with close(2), here and
+// nowhere else. A read or a write that a signal interrupted is retried; none of these prints or
+// exits, they return what failed.
+//
+// system_io.cpp is the POSIX boundary, system_io_windows.cpp the Windows one (its C runtime's
+// descriptors); the build takes one of them. Both give the same bytes and the same errno values.
 
 #include <cstddef>
 #include <span>
@@ -10,6 +13,15 @@
 #include "byte_source.hpp"
 
 namespace quendral {
+
+// Opens the file `name` for reading its bytes as they are; returns its descriptor, or -errno. A
+// directory is no file to read, and fails with EISDIR wherever the system would open it.
+[[nodiscard]] int open_for_reading(const char* name);
+
+// Has standard output and standard error take bytes as they are, so that a line ends in a
+// newline alone; a system that translates line ends (Windows' C runtime, whose descriptors do
+// unless told not to) is told not to. Elsewhere it does nothing.
+void write_standard_streams_as_bytes();
 
 // Reads an open file descriptor with read(2).
 class fd_source final : public byte_source {

@@ -65,8 +65,8 @@ struct avx512bw_classes {
         const __m512i second = load(p + 64);
         const std::uint64_t newlines = is(first, '\n');
         return {(outside(first, plain_lanes) | outside(second, plain_lanes)) == 0,
-                static_cast<std::uint64_t>(__builtin_popcountll(newlines) +
-                                           __builtin_popcountll(is(second, '\n'))),
+                static_cast<std::uint64_t>(builtins::set_bits(newlines) +
+                                           builtins::set_bits(is(second, '\n'))),
                 (newlines & 1) != 0};
     }
     // A carriage return passes where its bit, moved up a place, meets a newline's: the first
@@ -86,8 +86,8 @@ struct avx512bw_classes {
         const __mmask64 other =
             _kor_mask64(outside(first, blank_lanes), outside(second, blank_lanes));
         return {_kortestz_mask64_u8(other, lone) != 0,
-                static_cast<std::uint64_t>(__builtin_popcountll(_cvtmask64_u64(newlines)) +
-                                           __builtin_popcountll(_cvtmask64_u64(later_newlines))),
+                static_cast<std::uint64_t>(builtins::set_bits(_cvtmask64_u64(newlines)) +
+                                           builtins::set_bits(_cvtmask64_u64(later_newlines))),
                 (_cvtmask64_u64(newlines) & 1) != 0, p[2 * block - 1] == '\r'};
     }
 };

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "compiler_builtins.hpp"
 #include "variant.hpp"
 
 namespace quendral::byte_scan {
@@ -76,7 +77,7 @@ struct plain_newlines {
 template <class Classes>
 struct block_loops {
     static std::size_t first(std::uint64_t mask) {
-        return static_cast<std::size_t>(__builtin_ctzll(mask));
+        return static_cast<std::size_t>(builtins::lowest_set_bit(mask));
     }
     static std::uint64_t ones(std::uint64_t mask) {
 #if (defined(__x86_64__) || defined(__i386__)) && !defined(__POPCNT__)
@@ -86,12 +87,12 @@ struct block_loops {
         mask = (mask + (mask >> 4)) & 0x0f0f'0f0f'0f0f'0f0f;
         return (mask * 0x0101'0101'0101'0101) >> 56;
 #else
-        return static_cast<std::uint64_t>(__builtin_popcountll(mask));
+        return static_cast<std::uint64_t>(builtins::set_bits(mask));
 #endif
     }
     // The index just past the last set bit of `mask`, which has one.
     static std::size_t past_last(std::uint64_t mask) {
-        return block - static_cast<std::size_t>(__builtin_clzll(mask));
+        return block - static_cast<std::size_t>(builtins::zeros_above_highest_set_bit(mask));
     }
     // The mask of the first `n` bytes of a block.
     static std::uint64_t first_bytes(std::size_t n) {

@@ -54,7 +54,7 @@ struct words_classes {
     static word load_aligned(std::uintptr_t at) {
         word w;
         // NOLINTNEXTLINE(performance-no-int-to-ptr): the address of a word of the caller's bytes
-        std::memcpy(&w, __builtin_assume_aligned(reinterpret_cast<const char*>(at), width),
+        std::memcpy(&w, builtins::assume_aligned<width>(reinterpret_cast<const char*>(at)),
                     sizeof w);
         return w;
     }
@@ -314,7 +314,7 @@ struct words_classes {
         // Where loads are aligned on a 32-bit target, the words kept from the test would take
         // every register and more, and s390x takes an operand from memory at no cost: there
         // the words are loaded again. Elsewhere keeping them is cheaper.
-        if constexpr (reload_for_tally) __asm__("" ::: "memory");
+        if constexpr (reload_for_tally) builtins::reload_memory();
         each_of_quarter<Q>(words, [&](word x) { tally.take_but_bits(x); });
     }
     static plain_newlines plain_step(const char* p) {

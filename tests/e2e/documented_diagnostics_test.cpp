@@ -62,6 +62,10 @@ std::vector<std::string> quoted_in_manual_page() {
     return quotes;
 }
 
+// Whether a read of the pair file can be made to fail: through /proc/self/mem, which Windows
+// lacks.
+bool can_fail_reads() { return !runs_on_windows() && ::access("/proc/self/mem", R_OK) == 0; }
+
 std::string diagnostic_of(std::string_view pair_file, const run_setup& setup = {}) {
     const run_outcome outcome = run_quendral(pair_file, setup);
     EXPECT_EQ(outcome.exit_status, 1) << "for " << testing::PrintToString(std::string(pair_file));
@@ -81,10 +85,12 @@ std::set<std::string> printed_diagnostics() {
     printed.insert(diagnostic_of("1.0 2.0E\n1 1\n"));
     printed.insert(diagnostic_of("1 2\n1.1 2.5x\n"));
     // Reading /proc/self/mem at offset 0 fails with EIO.
-    run_setup failing_read;
-    failing_read.file = pair_file_kind::foreign_symlink;
-    failing_read.link_target = "/proc/self/mem";
-    printed.insert(diagnostic_of("", failing_read));
+    if (can_fail_reads()) {
+        run_setup failing_read;
+        failing_read.file = pair_file_kind::foreign_symlink;
+        failing_read.link_target = "/proc/self/mem";
+        printed.insert(diagnostic_of("", failing_read));
+    }
     run_setup full;
     full.output = output_kind::full_device;
     printed.insert(diagnostic_of(quendral::test::worked_pair_file, full));
@@ -99,16 +105,21 @@ std::set<std::string> printed_diagnostics() {
 }
 
 TEST(documented_diagnostics, are_what_the_program_prints) {
-    if (::access("/proc/self/mem", R_OK) != 0) GTEST_SKIP() << "no /proc/self/mem for a read error";
+    if (!runs_on_windows() && !can_fail_reads()) {
+        GTEST_SKIP() << "no /proc/self/mem for a read error";
+    }
     const std::set<std::string> printed = printed_diagnostics();
     const std::vector<std::string> readme = quoted_in_readme();
     const std::vector<std::string> manual = quoted_in_manual_page();
     EXPECT_GE(readme.size(), 6u) << "README.md quotes fewer diagnostics than expected";
     EXPECT_GE(manual.size(), 7u) << "the manual page quotes fewer diagnostics than expected";
-    // Where the close cannot be made to fail, its quotes go unchecked, and the test says so.
+    // Where the close, or on Windows a read, cannot be made to fail, its quotes go unchecked,
+    // and the test says so.
     std::size_t unprovoked = 0;
     const auto provoked = [&](const std::string& quote) {
-        const bool checked = quote.rfind("quendral:23:", 0) != 0 || can_fail_calls();
+        const bool checked =
+            (quote.rfind("quendral:23:", 0) != 0 || can_fail_calls()) &&
+            (quote.find(": cannot read the ") == std::string::npos || can_fail_reads());
         if (!checked) ++unprovoked;
         return checked;
     };
@@ -121,8 +132,10 @@ TEST(documented_diagnostics, are_what_the_program_prints) {
         EXPECT_TRUE(printed.count(quote)) << "the manual page quotes what no run prints: " << quote;
     }
     if (unprovoked > 0) {
-        GTEST_SKIP() << "every quote but the close's was checked: the close of tmpfile cannot be "
-                        "made to fail here (no seccomp filter with a supervisor)";
+        GTEST_SKIP() << "every quote but " << unprovoked
+                     << " was checked: the close of tmpfile cannot be made to fail here (no "
+                        "seccomp filter with a supervisor), or a read (Windows has no "
+                        "/proc/self/mem)";
     }
 }
 

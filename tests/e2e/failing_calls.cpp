@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "descriptor_passing.hpp"
+#include "run_quendral.hpp"
 #include "seccomp_filter.hpp"
 #include "syscall_abi.hpp"
 
@@ -59,8 +60,10 @@ std::vector<sock_filter> notifying_filter(const std::vector<int>& calls) {
 }  // namespace
 
 bool can_fail_calls() {
-    static const bool can = abi_is_known && filter_installs(notifying_filter({__NR_close}),
-                                                            SECCOMP_FILTER_FLAG_NEW_LISTENER);
+    // A filter on Wine's process would fail Wine's calls, not those of the program it runs.
+    static const bool can =
+        !runs_on_windows() && abi_is_known &&
+        filter_installs(notifying_filter({__NR_close}), SECCOMP_FILTER_FLAG_NEW_LISTENER);
     return can;
 }
 

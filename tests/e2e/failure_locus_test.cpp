@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <string>
@@ -137,6 +138,10 @@ INSTANTIATE_TEST_SUITE_P(
 // Root reads a file of mode 000 all the same; run as root, the harness runs the program as the
 // user nobody.
 TEST(failing_open, unreadable_file_is_locus_20) {
+    if (runs_on_windows() && ::geteuid() == 0) {
+        GTEST_SKIP() << "running as root, who reads a file of mode 000, and Wine runs a program "
+                        "only as the user who owns its prefix, never as another user";
+    }
     if (!can_run_unprivileged()) {
         GTEST_SKIP() << "running as root, and there is no user nobody to run the program as";
     }
@@ -150,6 +155,7 @@ TEST(failing_open, unreadable_file_is_locus_20) {
 // Run into a device with room for `room` bytes: they stay written, the status is 1 and the
 // diagnostic names the error that the device gave for the rest.
 void expect_line_cut_to(std::size_t room) {
+    if (runs_on_windows()) GTEST_SKIP() << "Windows has no file-size limit (RLIMIT_FSIZE)";
     run_setup setup;
     setup.output = output_kind::file;
     setup.file_size_limit = room;
@@ -183,7 +189,8 @@ class failing_call_run : public ::testing::TestWithParam<failing_call_case> {};
 TEST_P(failing_call_run, names_its_locus) {
     if (!can_fail_calls()) {
         GTEST_SKIP() << "no seccomp filter with a supervisor here (qemu-user refuses "
-                        "PR_SET_SECCOMP), or this target's system call ABI is not known";
+                        "PR_SET_SECCOMP, Windows has no seccomp), or this target's system call "
+                        "ABI is not known";
     }
     const failing_call_case& row = GetParam();
     run_setup setup;
@@ -221,7 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(failing_write, failed_close_of_standard_output_is_locus_28) {
     if (!can_fail_stdout_close()) {
         GTEST_SKIP() << "no seccomp filter here to fail close(2) (qemu-user refuses "
-                        "PR_SET_SECCOMP), or this target's system call ABI is not known";
+                        "PR_SET_SECCOMP, Windows has no seccomp), or this target's system call "
+                        "ABI is not known";
     }
     run_setup setup;
     setup.stdout_close_fails = true;
@@ -232,10 +240,18 @@ TEST(failing_write, failed_close_of_standard_output_is_locus_28) {
 }
 
 // No handler: a write into a pipe that nobody reads ends the program by SIGPIPE, quietly.
+// Windows has no SIGPIPE: there the write fails like any other, in the system's words.
 TEST(failing_write, broken_pipe_ends_by_sigpipe) {
     run_setup setup;
     setup.output = output_kind::broken_pipe;
     const run_outcome outcome = run_quendral(worked_pair_file, setup);
+    if (runs_on_windows()) {
+        EXPECT_TRUE(outcome.exited && outcome.exit_status == 1) << "status " << outcome.exit_status;
+        const std::string start = "quendral:28: " + write_failure + ": ";
+        EXPECT_EQ(outcome.err.substr(0, start.size()), start) << outcome.err;
+        EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line: " << outcome.err;
+        return;
+    }
     EXPECT_FALSE(outcome.exited) << "exit status " << outcome.exit_status;
     EXPECT_EQ(outcome.signal, SIGPIPE);
     EXPECT_EQ(outcome.err, "");

@@ -114,6 +114,9 @@ class large_run : public ::testing::TestWithParam<large_case> {};
 
 TEST_P(large_run, reads_it_in_bounded_memory) {
     const large_case& row = GetParam();
+    if (row.file == pair_file_kind::fifo && runs_on_windows()) {
+        GTEST_SKIP() << "Windows has no FIFO";
+    }
     run_setup setup;
     setup.file = row.file;
     setup.sparse_size = row.sparse_size;

@@ -27,6 +27,10 @@ run_setup with_file(pair_file_kind kind) {
     return setup;
 }
 
+// What a FIFO test says where it skips: a FIFO on Linux reaches a Windows program under Wine,
+// but no Windows program meets one.
+constexpr const char* no_fifo = "Windows has no FIFO";
+
 // A FIFO whose writer makes writes of at most `write_size` bytes with `pause` after each, and
 // keeps its end open until the program has ended if `held_open`.
 run_setup fifo(std::size_t write_size, std::chrono::microseconds pause, bool held_open) {
@@ -50,6 +54,7 @@ TEST(pair_file_kind, dangling_symlink_is_locus_20) {
 
 // Reading /proc/self/mem at offset 0 fails with EIO: a read(2) failure in the first read.
 TEST(pair_file_kind, read_failure_is_locus_21) {
+    if (runs_on_windows()) GTEST_SKIP() << "Windows has no /proc/self/mem to fail a read";
     if (::access("/proc/self/mem", R_OK) != 0) GTEST_SKIP() << "no /proc/self/mem here";
     run_setup setup = with_file(pair_file_kind::foreign_symlink);
     setup.link_target = "/proc/self/mem";
@@ -58,6 +63,7 @@ TEST(pair_file_kind, read_failure_is_locus_21) {
 }
 
 TEST(pair_file_kind, fifo_is_read_like_a_file) {
+    if (runs_on_windows()) GTEST_SKIP() << no_fifo;
     EXPECT_TRUE(reports(run_quendral(worked_pair_file, with_file(pair_file_kind::fifo)),
                         worked_report_line));
 }
@@ -65,6 +71,7 @@ TEST(pair_file_kind, fifo_is_read_like_a_file) {
 // One byte per write with a pause makes nearly every read of the program come back with one
 // byte: values, and a CR apart from its LF, arrive in pieces.
 TEST(pair_file_kind, fifo_fed_a_byte_at_a_time) {
+    if (runs_on_windows()) GTEST_SKIP() << no_fifo;
     const run_setup setup = fifo(1, std::chrono::microseconds(500), false);
     EXPECT_TRUE(reports(run_quendral("1.0 2.0\r\n\r\n1.1e0,2.5\r\n", setup), worked_report_line));
     EXPECT_TRUE(
@@ -78,6 +85,7 @@ TEST(pair_file_kind, fifo_fed_a_byte_at_a_time) {
 // The second read ends with its line: the program must not wait for more input, which a
 // writer that keeps the FIFO open would never send.
 TEST(pair_file_kind, fifo_kept_open_by_its_writer) {
+    if (runs_on_windows()) GTEST_SKIP() << no_fifo;
     const run_setup setup = fifo(run_setup{}.fifo_write_size, {}, true);
     EXPECT_TRUE(
         reports(run_quendral("1.0 2.0 and more\n1.1 2.5 and more\n", setup), worked_report_line));
@@ -103,6 +111,7 @@ TEST(endless_input, zeros_give_their_diagnostic_at_once) {
 // A FIFO fed a byte at a time by a writer that then keeps it open: once the second line is
 // complete, the program must write the line without asking for a byte more, which never comes.
 TEST(endless_input, fifo_fed_a_byte_at_a_time_and_kept_open) {
+    if (runs_on_windows()) GTEST_SKIP() << no_fifo;
     const run_setup setup = fifo(1, std::chrono::microseconds(200), true);
     EXPECT_TRUE(reports(run_quendral(worked_pair_file, setup), worked_report_line));
     EXPECT_TRUE(reports(run_quendral("1.0 2.0\r\n1.1 2.5\r\n", setup), worked_report_line));

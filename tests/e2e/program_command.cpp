@@ -1,6 +1,7 @@
 #include "program_command.hpp"
 
 #include "emulator.hpp"
+#include "run_quendral.hpp"
 
 #ifndef QUENDRAL_BINARY
 #error "QUENDRAL_BINARY must name the built program"
@@ -9,6 +10,7 @@
 namespace quendral::e2e {
 
 bool runs_under_emulator() { return !emulator.empty(); }
+bool runs_on_windows() { return windows_program; }
 
 program_command quendral_command(const std::string& program,
                                  const std::vector<std::string>& arguments) {

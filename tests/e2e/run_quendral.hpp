@@ -90,8 +90,12 @@ struct run_setup {
 // Whether stdout_close_fails works here: its seccomp filter knows the system call ABI, and the
 // child can install a filter (under qemu-user it cannot).
 [[nodiscard]] bool can_fail_stdout_close();
-// Whether the program runs under an emulator, as a cross build's does (qemu-user).
+// Whether the program runs under an emulator, as a cross build's does (qemu-user, Wine).
 [[nodiscard]] bool runs_under_emulator();
+// Whether the program is a Windows program, run under Wine. What Linux has and Windows lacks (a
+// FIFO, a file-size limit, seccomp, /proc, other users) cannot be set up for it: a test that needs
+// one skips there, saying which.
+[[nodiscard]] bool runs_on_windows();
 
 struct run_outcome {
     std::string out;  // empty unless the output was captured or a file

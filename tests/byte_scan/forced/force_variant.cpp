@@ -8,32 +8,46 @@
 // sees which code the copy runs, which the bytes it prints cannot show, as every variant
 // prints the same bytes.
 
-#include <unistd.h>
-
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "byte_scan/block_scanner.hpp"
+#include "system_io.hpp"
 
 namespace {
 
-void say(const std::string& text) {
+constexpr int standard_output = 1;
+constexpr int standard_error = 2;
+
+void say(int fd, std::string_view text) {
     // Nothing more can be done where the message does not go out: the status tells.
-    [[maybe_unused]] const ssize_t wrote = write(STDOUT_FILENO, text.data(), text.size());
+    quendral::write_standard_streams_as_bytes();
+    [[maybe_unused]] const int error = quendral::write_all(fd, text);
 }
 
-// glibc calls a constructor with the program's arguments, before main.
-[[gnu::constructor]] void force_variant(int argc, char** argv, char** /*environment*/) {
+void force_variant(int argc, char** argv) {
     namespace byte_scan = quendral::byte_scan;
     if (!byte_scan::use_variant(byte_scan::variant::QUENDRAL_FORCED_VARIANT)) {
-        constexpr char message[] = "this processor lacks the instructions of the forced variant\n";
-        [[maybe_unused]] const ssize_t wrote = write(STDERR_FILENO, message, sizeof message - 1);
-        _exit(77);
+        say(standard_error, "this processor lacks the instructions of the forced variant\n");
+        std::_Exit(77);
     }
     if (argc == 2 && std::strcmp(argv[1], "--loops-in-use") == 0) {
-        say(std::string(byte_scan::variant_name(byte_scan::active_loops().owner)) + "\n");
-        _exit(0);
+        say(standard_output,
+            std::string(byte_scan::variant_name(byte_scan::active_loops().owner)) + "\n");
+        std::_Exit(0);
     }
 }
+
+#ifdef _WIN32
+// The C runtime calls constructors with nothing; it has the arguments in __argc and __argv.
+[[gnu::constructor]] void force_variant_at_start() { force_variant(__argc, __argv); }
+#else
+// glibc calls a constructor with the program's arguments, before main.
+[[gnu::constructor]] void force_variant_at_start(int argc, char** argv, char** /*environment*/) {
+    force_variant(argc, argv);
+}
+#endif
 
 }  // namespace

@@ -1,0 +1,40 @@
+# Cross-building the Windows x86-64 program with MinGW-w64's posix-thread compilers
+# (g++-mingw-w64-x86-64-posix) and running what is built under Wine (Debian's wine64).
+#
+# Everything is linked statically: MinGW's C++ runtime and its thread library are DLLs that a
+# Windows machine does not have, so the program needs nothing beyond Windows' own DLLs.
+#
+# Tests and the end-to-end harness run the programs through CMAKE_CROSSCOMPILING_EMULATOR. Wine
+# keeps its Windows installation (a prefix) in the build tree, made on the first start, so a
+# build neither reads nor changes the user's ~/.wine; its own log lines are silenced, so what a
+# test sees is what the program wrote.
+
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(QUENDRAL_TARGET_TRIPLE x86_64-w64-mingw32)
+set(CMAKE_CXX_COMPILER ${QUENDRAL_TARGET_TRIPLE}-g++-posix)
+set(CMAKE_C_COMPILER ${QUENDRAL_TARGET_TRIPLE}-gcc-posix)
+set(CMAKE_RC_COMPILER ${QUENDRAL_TARGET_TRIPLE}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${QUENDRAL_TARGET_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+
+# Debian 12's wine64 installs its loader as /usr/lib/wine/wine64 and nothing on the PATH; the
+# wine package adds /usr/bin/wine, which starts the same loader.
+find_program(QUENDRAL_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CACHE)
+if(NOT QUENDRAL_WINE)
+  message(FATAL_ERROR "Wine not found: scripts/install-packages windows")
+endif()
+# The prefix is made by the build (the wine_prefix target), before anything runs under it: a
+# first start says so on standard error. mscoree and mshtml off: a new prefix would otherwise
+# offer to download Mono and Gecko. env by its path: the end-to-end harness starts programs with
+# execve(2) and an empty environment, so with no PATH to search.
+set(QUENDRAL_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
+find_program(QUENDRAL_ENV env REQUIRED NO_CACHE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${QUENDRAL_ENV} WINEPREFIX=${QUENDRAL_WINE_PREFIX} WINEDEBUG=-all
+    WINEDLLOVERRIDES=mscoree,mshtml= ${QUENDRAL_WINE})
