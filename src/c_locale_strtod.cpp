@@ -31,7 +31,7 @@ double c_locale_strtod(const char* text) {
     // subnormal or the zero.
     //
     // No x87 precision is set around it, as it is around from_chars: glibc's strtod rounds in
-    // integers, and musl's computes in long double on 32-bit x86 and counts on its 64 bits.
+    // integers and needs none, and musl's computes in long double, which a 53-bit x87 would cut.
     const int saved_errno = errno;
 #if defined(QUENDRAL_HAVE_STRTOD_L)
     // Where newlocale has failed (out of memory), plain strtod reads in the process's locale:

@@ -3,12 +3,13 @@
 # compiled for libc++ from its sources, QUENDRAL_GTEST_FROM_SOURCE).
 #
 # Debian installs each LLVM release beside the others, clang++-N with its libc++ under
-# /usr/lib/llvm-N (libc++-N-dev), and a libc++ wants a clang of its own release or the one
-# before. So this takes the newest N that has both, the one scripts/install-packages libcxx
-# installs: 16 on Debian 12, 19 on Debian 13. Where there is none (macOS, an LLVM of one's own)
-# it takes clang++ as it is, or whatever CMAKE_CXX_COMPILER names.
+# /usr/lib/llvm-N (libc++-N-dev), and LLVM supports a libc++ with the clang of its own release
+# and the one before (Debian 12's clang 14 builds with libc++ 16 today, with no such promise).
+# So this takes the newest N that has both, the one scripts/install-packages libcxx installs:
+# 16 on Debian 12, 19 on Debian 13. Where there is none (macOS, an LLVM of one's own)
+# it takes clang++ as it is; CMAKE_CXX_COMPILER or CXX, where set, name the compiler instead.
 
-if(NOT CMAKE_CXX_COMPILER)
+if(NOT CMAKE_CXX_COMPILER AND NOT DEFINED ENV{CXX})
   file(GLOB quendral_libcxx_headers LIST_DIRECTORIES true /usr/lib/llvm-*/include/c++/v1)
   set(quendral_libcxx_releases "")
   foreach(headers IN LISTS quendral_libcxx_headers)
