@@ -8,6 +8,10 @@
 #include "digit_run.hpp"
 #include "x87_precision.hpp"
 
+#if defined(QUENDRAL_CONVERSION_STRTOD)
+#include "c_locale_strtod.hpp"
+#endif
+
 namespace quendral {
 
 namespace {
@@ -16,6 +20,13 @@ namespace {
 // under 10^-330, less than half the smallest subnormal (about 2.47e-324), and rounds to zero.
 constexpr std::int64_t overflow_exponent = 310;
 constexpr std::int64_t underflow_exponent = -330;
+
+// strtod, where it rounds the text instead of from_chars, reads up to a NUL.
+#if defined(QUENDRAL_CONVERSION_STRTOD)
+constexpr std::size_t text_terminator = 1;
+#else
+constexpr std::size_t text_terminator = 0;
+#endif
 
 }  // namespace
 
@@ -82,21 +93,27 @@ double decimal_normaliser::to_binary64(bool negative) const {
     if (exponent > overflow_exponent) return sign * inf;
     if (exponent < underflow_exponent) return sign * 0.0;
 
-    // "0." digits [one more digit for the dropped ones] "e" sign and up to three digits.
-    std::array<char, 2 + kept_digits + 1 + 5> text;
+    // "0." digits [one more digit for the dropped ones] "e" sign and up to three digits, and
+    // for strtod the NUL after them.
+    std::array<char, 2 + kept_digits + 1 + 5 + text_terminator> text;
     char* out = text.data();
     *out++ = '0';
     *out++ = '.';
     for (std::size_t i = 0; i < digit_count_; ++i) *out++ = digits_[i];
     if (dropped_nonzero_) *out++ = '1';
     *out++ = 'e';
-    out = std::to_chars(out, text.data() + text.size(), exponent).ptr;
+    out = std::to_chars(out, text.data() + text.size() - text_terminator, exponent).ptr;
 
+#if defined(QUENDRAL_CONVERSION_STRTOD)
+    *out = '\0';
+    const double magnitude = c_locale_strtod(text.data());
+#else
     double magnitude = 0.0;
     const std::errc error = with_binary64_x87_precision(
         [&] { return std::from_chars(text.data(), out, magnitude).ec; });
     // from_chars declines, rather than rounds, a result past either end of the range.
     if (error == std::errc::result_out_of_range) magnitude = exponent > 0 ? inf : 0.0;
+#endif
     return negative ? -magnitude : magnitude;
 }
 

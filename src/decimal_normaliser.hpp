@@ -5,7 +5,8 @@
 // The number is kept as 0.d1d2...dn x 10^e with d1 nonzero. Only the first `kept_digits`
 // significant digits are stored; a later digit only matters through whether it is zero, so all
 // of them fold into one "a nonzero digit was dropped" bit. The exponent saturates instead of
-// wrapping. The bounded form then goes to std::from_chars, which rounds it exactly.
+// wrapping. The bounded form then goes to std::from_chars, which rounds it exactly, or where
+// the C++ library has none on double, to strtod in the C locale (c_locale_strtod.hpp).
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,17 @@
 #include "from_chars_or_limit.hpp"
 
+#if defined(QUENDRAL_NO_FLOAT_FROM_CHARS)
+
+#include "checked_strtod.hpp"
+
+namespace quendral::test {
+
+std::optional<double> from_chars_or_limit(std::string_view text) { return checked_strtod(text); }
+
+}  // namespace quendral::test
+
+#else
+
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
@@ -58,3 +70,5 @@ std::optional<double> from_chars_or_limit(std::string_view text) {
 }
 
 }  // namespace quendral::test
+
+#endif
