@@ -95,17 +95,23 @@ TEST(pair_file_kind, fifo_kept_open_by_its_writer) {
 // Input without end. /dev/zero gives NUL bytes for ever: the first is no value, and the
 // diagnostic, its quote cut at 40 bytes, comes after the first read rather than after reading
 // on. The kernel's count of what the program read says so, where a clock would say it only of
-// an idle machine: one 64 KiB buffer's fill and the emulator's reads of the program, under a
-// bound of 16 fills that reading on to any end would pass.
+// an idle machine. An emulator reads the program and its libraries as well (Wine some 2 MiB), so
+// the bound is what a two-line run reads, and 16 fills of the 64 KiB buffer above it, which
+// reading on to any end would pass.
 TEST(endless_input, zeros_give_their_diagnostic_at_once) {
-    constexpr std::uint64_t read_bound = std::uint64_t{1} << 20;
+    constexpr std::uint64_t fills_allowed = std::uint64_t{1} << 20;
+    const run_outcome usual = run_quendral(worked_pair_file, with_file(pair_file_kind::regular));
+    ASSERT_TRUE(reports(usual, worked_report_line));
     run_setup setup = with_file(pair_file_kind::foreign_symlink);
     setup.link_target = "/dev/zero";
     const run_outcome outcome = run_quendral("", setup);
     EXPECT_TRUE(fails_with(outcome, "quendral:21: tmpfile:1:1: not a number: \"" +
                                         quendral::test::repeated("\\x00", 40) + "\"..."));
-    if (!outcome.bytes_read) GTEST_SKIP() << "the kernel does not tell what a process read";
-    EXPECT_LE(*outcome.bytes_read, read_bound) << "bytes read of an endless input";
+    if (!outcome.bytes_read || !usual.bytes_read) {
+        GTEST_SKIP() << "the kernel does not tell what a process read";
+    }
+    EXPECT_LE(*outcome.bytes_read, *usual.bytes_read + fills_allowed)
+        << "bytes read of an endless input, against " << *usual.bytes_read << " of a two-line run";
 }
 
 // A FIFO fed a byte at a time by a writer that then keeps it open: once the second line is
