@@ -106,6 +106,8 @@ bool use_variant(variant v) {
     return true;
 }
 
+void use_loops(const loop_set& loops) { in_use = loops; }
+
 std::string_view variant_name(variant v) {
     switch (v) {
         case variant::portable: return "portable";

@@ -46,7 +46,7 @@ constexpr std::size_t buffer = pair_stream::buffer_size;
 
 // ---- Each test below runs once with each block scanner this machine can run in use
 // (block_scanner.hpp, each_variant.hpp).
-using byte_scan::variant;
+using test::scanner;
 
 // ---- The pieces.
 
@@ -241,7 +241,7 @@ void PrintTo(const named_family& fam, std::ostream* out) { *out << fam.name; }
 
 const named_family named_families[] = {{"every_piece", every_piece}, {"long_pieces", long_pieces}};
 
-using sequence_case = std::tuple<named_family, frame, variant>;
+using sequence_case = std::tuple<named_family, frame, scanner>;
 
 class piece_sequences : public testing::TestWithParam<sequence_case> {
 protected:
@@ -274,13 +274,13 @@ TEST_P(piece_sequences, read_as_the_model_does) {
 
 std::string sequence_case_name(const testing::TestParamInfo<sequence_case>& info) {
     const auto& [fam, f, v] = info.param;
-    return std::string(fam.name) + "_" + f.name + "_" + std::string(byte_scan::variant_name(v));
+    return std::string(fam.name) + "_" + f.name + "_" + std::string(v.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(every_file, piece_sequences,
                          testing::Combine(testing::ValuesIn(named_families),
                                           testing::ValuesIn(frames),
-                                          testing::ValuesIn(byte_scan::runnable_variants())),
+                                          testing::ValuesIn(test::scanners())),
                          sequence_case_name);
 
 // ---- Boundary cases found by breaking the code on purpose, each with its outcome stated: a
@@ -361,7 +361,7 @@ testing::AssertionResult items_are(const test::read_record& read,
     return testing::AssertionSuccess();
 }
 
-class stated_outcome : public testing::TestWithParam<std::tuple<stated_case, variant>> {
+class stated_outcome : public testing::TestWithParam<std::tuple<stated_case, scanner>> {
 protected:
     const test::in_variant scanner_{std::get<1>(GetParam())};
 };
@@ -384,14 +384,14 @@ TEST_P(stated_outcome, is_read_in_every_read_size_and_by_the_model) {
     }
 }
 
-std::string stated_case_name(const testing::TestParamInfo<std::tuple<stated_case, variant>>& info) {
+std::string stated_case_name(const testing::TestParamInfo<std::tuple<stated_case, scanner>>& info) {
     return std::string(std::get<0>(info.param).name) + "_" +
-           std::string(byte_scan::variant_name(std::get<1>(info.param)));
+           std::string(std::get<1>(info.param).name);
 }
 
 INSTANTIATE_TEST_SUITE_P(boundary_cases, stated_outcome,
                          testing::Combine(testing::ValuesIn(stated_cases),
-                                          testing::ValuesIn(byte_scan::runnable_variants())),
+                                          testing::ValuesIn(test::scanners())),
                          stated_case_name);
 
 }  // namespace
