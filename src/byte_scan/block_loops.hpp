@@ -121,7 +121,8 @@ struct block_loops {
 
     // Whether the object that `bytes` lies in holds the aligned words around the view's whole
     // blocks, as read_alignment requires: AddressSanitizer alone knows where it ends.
-    static bool meets_read_contract(const char* bytes, std::size_t size) {
+    static bool meets_read_contract([[maybe_unused]] const char* bytes,
+                                    [[maybe_unused]] std::size_t size) {
 #ifdef QUENDRAL_SCAN_CHECKS_VIEWS
         const std::size_t whole = size / block * block;
         if (whole == 0) return true;
@@ -131,8 +132,6 @@ struct block_loops {
         // NOLINTNEXTLINE(performance-no-int-to-ptr): the first word the loops may read
         return __asan_region_is_poisoned(reinterpret_cast<void*>(begin), end - begin) == nullptr;
 #else
-        static_cast<void>(bytes);
-        static_cast<void>(size);
         return true;
 #endif
     }

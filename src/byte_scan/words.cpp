@@ -29,10 +29,10 @@ struct words_classes {
     // GCC makes an unaligned word load of byte loads on riscv64, as the cores it tunes for trap
     // on one, and of a call on ARMv5, which has none: there the words are loaded aligned, and
     // the bytes of the first and last words outside the bytes asked for are replaced before
-    // they are looked at. Those loads reach past the view, as far as the loop set allows its
-    // callers' views to be read (read_alignment, block_loops.hpp). A test build may take them
-    // on any target (QUENDRAL_SCAN_ALIGNED_WORDS, CMakeLists.txt), so that the sanitizers see
-    // them natively.
+    // they are looked at. An aligned word never straddles a page, so those loads cannot fault;
+    // they reach past the view only as far as the loop set's callers allow (read_alignment,
+    // block_loops.hpp). A test build may take them on any target (QUENDRAL_SCAN_ALIGNED_WORDS,
+    // CMakeLists.txt), so that the sanitizers see them natively.
 #if defined(__riscv) || (defined(__arm__) && !defined(__ARM_FEATURE_UNALIGNED)) || \
     defined(QUENDRAL_SCAN_ALIGNED_WORDS)
     static constexpr bool aligned_loads = true;
