@@ -202,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     using namespace quendral::fuzz;
     const std::string_view data(reinterpret_cast<const char*>(bytes), size);
     std::optional<two_reads> first_variant;
-    quendral::test::for_each_variant([&](quendral::byte_scan::variant) {
+    quendral::test::for_each_variant([&](const quendral::test::scanner&) {
         pair_file whole{std::string(data)};
         const two_reads reference = run(whole);
         if (!first_variant) first_variant = reference;

@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                                                    buffer - 1, buffer + 1, serving::whole};
 
     // Every variant of the block scanner that this processor runs.
-    quendral::test::for_each_variant([&](quendral::byte_scan::variant) {
+    quendral::test::for_each_variant([&](const quendral::test::scanner&) {
         for (const std::size_t piece : pieces) compare(data, piece, 0, "plain");
 
         // A line "0 0", blanks and a newline before the data put its middle at the buffer's edge.

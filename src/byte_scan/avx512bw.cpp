@@ -1,8 +1,12 @@
 // The block scanner in 64-byte AVX-512BW vectors, one to a block, compared straight into a
 // mask register; chosen where the processor has AVX-512BW (block_scanner.cpp). This file alone
-// is compiled for AVX-512BW (CMakeLists.txt).
+// is compiled for AVX-512BW (CMakeLists.txt). The tests build a copy of it over an emulation of
+// these instructions, which brings them and names the copy's loops itself, so that it runs on
+// every machine (tests/byte_scan/avx512bw_simde.cpp).
 
+#ifndef QUENDRAL_SCAN_EMULATED
 #include <immintrin.h>
+#endif
 
 #include "block_loops.hpp"
 // Its flags give what its row needs, and no more; but for a copy built for the tests alone,
@@ -94,9 +98,11 @@ struct avx512bw_classes {
 
 }  // namespace
 
+#ifndef QUENDRAL_SCAN_EMULATED
 template <>
 loop_set loops_for<variant::avx512bw>() {
     return block_loops<avx512bw_classes>::set();
 }
+#endif
 
 }  // namespace quendral::byte_scan

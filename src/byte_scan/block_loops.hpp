@@ -12,11 +12,25 @@
 // variant's classes, which each variant's file defines in its unnamed namespace, or over a type
 // of it (.ci/check-symbols checks that such objects define no weak or unique symbol).
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
 #include "compiler_builtins.hpp"
 #include "variant.hpp"
+
+// Where a debug build runs under AddressSanitizer, the loops assert that each view meets the
+// contract of read_alignment below.
+#if !defined(NDEBUG) && defined(__SANITIZE_ADDRESS__)
+#define QUENDRAL_SCAN_CHECKS_VIEWS 1
+#elif !defined(NDEBUG) && defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUENDRAL_SCAN_CHECKS_VIEWS 1
+#endif
+#endif
+#ifdef QUENDRAL_SCAN_CHECKS_VIEWS
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace quendral::byte_scan {
 
@@ -29,11 +43,19 @@ struct blank_run {
     std::size_t after_newline;  // the index just past the last newline, when there is one
 };
 
+// How far around its view a loop may read: the rest of each aligned word of this many bytes
+// that holds a byte of the view's whole blocks. Where unaligned loads are dear, the
+// word-at-a-time variant loads those whole words, and sets aside the bytes outside the view
+// before it looks (words.cpp); the vector variants read the view alone. So a view must lie in
+// an object that holds those words too: a buffer aligned to this and a whole number of such
+// words long holds them for any view into it (the reader's, pair_stream.hpp). A debug build
+// under AddressSanitizer, which knows where objects end, asserts it of every view.
+inline constexpr std::size_t read_alignment = sizeof(std::uintptr_t);
+
 // A variant's loops over the whole blocks at the start of `bytes` (`size` of them in view):
 // the index of the first byte of the class named, or of the first byte past the whole blocks
-// where none has one. Only bytes in view decide it: where unaligned loads are dear, the
-// word-at-a-time variant loads the aligned words that hold them, and sets aside the rest of the
-// first and last word before it looks (words.cpp).
+// where none has one. Only bytes in view decide it, though a loop may read as far around them
+// as read_alignment allows.
 struct loop_set {
     using scan = std::size_t (*)(const char* bytes, std::size_t size);
     scan before_newline;
@@ -99,9 +121,31 @@ struct block_loops {
         return n >= block ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
     }
 
+    // Whether the object that `bytes` lies in holds the aligned words around the view's whole
+    // blocks, as read_alignment requires: AddressSanitizer alone knows where it ends.
+    static bool meets_read_contract([[maybe_unused]] const char* bytes,
+                                    [[maybe_unused]] std::size_t size) {
+#ifdef QUENDRAL_SCAN_CHECKS_VIEWS
+        const std::size_t whole = size / block * block;
+        if (whole == 0) return true;
+        constexpr std::uintptr_t in_word = read_alignment - 1;
+        const auto begin = reinterpret_cast<std::uintptr_t>(bytes) & ~in_word;
+        const auto end = (reinterpret_cast<std::uintptr_t>(bytes) + whole + in_word) & ~in_word;
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the first word the loops may read
+        return __asan_region_is_poisoned(reinterpret_cast<void*>(begin), end - begin) == nullptr;
+#else
+        return true;
+#endif
+    }
+    static void check_view([[maybe_unused]] const char* bytes, [[maybe_unused]] std::size_t size) {
+        assert(meets_read_contract(bytes, size) &&
+               "the view's object must hold the aligned words around it (read_alignment)");
+    }
+
     // Two blocks a step, so that the test that ends the loop waits on both at once.
     template <class Mask>
     static std::size_t before(const char* bytes, std::size_t size, Mask mask) {
+        check_view(bytes, size);
         std::size_t at = 0;
         for (; size - at >= 2 * block; at += 2 * block) {
             const std::uint64_t stops = mask(bytes + at);
@@ -237,6 +281,7 @@ struct block_loops {
     // only from the first step that has one, as that costs more. A step that is not plain, the
     // one that holds the end above all, goes block by block.
     static blank_run blanks(const char* bytes, std::size_t size) {
+        check_view(bytes, size);
         blank_scan scan;
         bool crlf = false;  // a carriage return has been met
         std::size_t at = 0;

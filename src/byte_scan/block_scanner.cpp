@@ -73,6 +73,8 @@ bool use_variant(variant v) {
     return true;
 }
 
+void use_loops(const loop_set& loops) { in_use = loops; }
+
 std::string_view variant_name(variant v) { return row_of(v).text; }
 
 }  // namespace quendral::byte_scan

@@ -18,8 +18,8 @@
 //     }
 //
 // with variant_name() to tell them apart in a test's log, and missing_variants() to name those
-// that the processor lacks the instructions for. The program itself never calls use_variant().
-// active_loops().owner tells whose loops are in use, as the loops themselves say it.
+// that the processor lacks the instructions for. The program itself never calls use_variant() or
+// use_loops(). active_loops().owner tells whose loops are in use, as the loops themselves say it.
 
 #include <span>
 #include <string_view>
@@ -48,6 +48,10 @@ namespace quendral::byte_scan {
 // Makes `v` the variant in use from now on; false, changing nothing, where the processor
 // cannot run it.
 bool use_variant(variant v);
+
+// Makes `loops` the loops in use from now on, whichever variant they are: for the tests, which
+// also run copies of variants that the build does not hold, and put back what they found.
+void use_loops(const loop_set& loops);
 
 [[nodiscard]] std::string_view variant_name(variant v);
 

@@ -30,12 +30,18 @@ struct words_classes {
     // GCC makes an unaligned word load of byte loads on riscv64, as the cores it tunes for trap
     // on one, and of a call on ARMv5, which has none: there the words are loaded aligned, and
     // the bytes of the first and last words outside the bytes asked for are replaced before
-    // they are looked at. An aligned word never straddles a page, so those loads cannot fault.
-#if defined(__riscv) || (defined(__arm__) && !defined(__ARM_FEATURE_UNALIGNED))
+    // they are looked at. An aligned word never straddles a page, so those loads cannot fault;
+    // they reach past the view only as far as the loop set's callers allow (read_alignment,
+    // block_loops.hpp). A test build may take them on any target (QUENDRAL_SCAN_ALIGNED_WORDS,
+    // CMakeLists.txt), so that the sanitizers see them natively.
+#if defined(__riscv) || (defined(__arm__) && !defined(__ARM_FEATURE_UNALIGNED)) || \
+    defined(QUENDRAL_SCAN_ALIGNED_WORDS)
     static constexpr bool aligned_loads = true;
 #else
     static constexpr bool aligned_loads = false;
 #endif
+
+    static_assert(read_alignment % width == 0, "an aligned word lies in the words callers allow");
 
 #if defined(__s390x__)
     static constexpr bool reload_for_tally = true;

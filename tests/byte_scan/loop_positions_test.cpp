@@ -16,6 +16,7 @@
 
 #include "byte_scan/block_scanner.hpp"
 #include "each_variant.hpp"
+#include "loop_model.hpp"
 #include "repeated.hpp"
 #include "row_name.hpp"
 
@@ -24,64 +25,6 @@ namespace {
 
 // Two steps of two blocks, then a block alone: every path of the loops.
 constexpr std::size_t span_size = 5 * block;
-
-std::size_t whole_blocks(std::size_t size) { return size / block * block; }
-
-// The model of each loop: the first byte of its class among the whole blocks, byte by byte.
-template <class Stop>
-std::size_t model_before(std::string_view bytes, Stop stop) {
-    const std::size_t end = whole_blocks(bytes.size());
-    std::size_t at = 0;
-    while (at < end && !stop(static_cast<unsigned char>(bytes[at]))) ++at;
-    return at;
-}
-
-// Blanks and line ends among the whole blocks: a carriage return belongs only with its newline
-// next, in view (which may be the byte just past the whole blocks).
-blank_run model_blanks(std::string_view bytes) {
-    const std::size_t end = whole_blocks(bytes.size());
-    blank_run run{0, 0, 0};
-    for (; run.length < end; ++run.length) {
-        const std::size_t at = run.length;
-        const char c = bytes[at];
-        const bool crlf = c == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n';
-        if (c != ' ' && c != '\t' && c != '\n' && !crlf) break;
-        if (c == '\n') {
-            ++run.newlines;
-            run.after_newline = at + 1;
-        }
-    }
-    return run;
-}
-
-bool is_digit(unsigned c) { return c - '0' < 10U; }
-
-// What the loops in use say of `bytes` that the model does not, or "" where they agree.
-std::string disagreement(std::string_view bytes) {
-    const loop_set& loops = active_loops();
-    const char* p = bytes.data();
-    const std::size_t size = bytes.size();
-    std::string found;
-    const auto check = [&](const char* loop, std::uint64_t got, std::uint64_t expected) {
-        if (got != expected) {
-            found += std::string(loop) + " gives " + std::to_string(got) + ", not " +
-                     std::to_string(expected) + "; ";
-        }
-    };
-    check("before_newline", loops.before_newline(p, size),
-          model_before(bytes, [](unsigned c) { return c == '\n'; }));
-    check("before_other_than_zero", loops.before_other_than_zero(p, size),
-          model_before(bytes, [](unsigned c) { return c != '0'; }));
-    check("before_other_than_digit", loops.before_other_than_digit(p, size),
-          model_before(bytes, [](unsigned c) { return !is_digit(c); }));
-    const blank_run got = loops.blanks(p, size);
-    const blank_run expected = model_blanks(bytes);
-    check("blanks' length", got.length, expected.length);
-    check("blanks' newlines", got.newlines, expected.newlines);
-    if (expected.newlines != 0)
-        check("blanks' last line", got.after_newline, expected.after_newline);
-    return found;
-}
 
 struct background {
     const char* name;
@@ -109,19 +52,19 @@ std::string filled(const background& b, std::size_t size) {
 }
 
 // Runs `change` on a copy of the background for each position and checks the loops there,
-// with every variant this processor runs; stops a variant at its tenth disagreement.
+// with every scanner this processor runs; stops a scanner at its tenth disagreement.
 template <class Change>
 void at_every_position(const background& b, std::size_t size, Change change) {
     const std::string base = filled(b, size);
-    test::for_each_variant([&](variant v) {
+    test::for_each_variant([&](const test::scanner& s) {
         int failures = 0;
         for (std::size_t at = 0; at < size; ++at) {
             std::string text = base;
             const bool more = change(text, at, [&](std::string_view view, const char* what) {
-                const std::string found = disagreement(view);
+                const std::string found = model::disagreement(view);
                 if (found.empty()) return true;
-                ADD_FAILURE() << variant_name(v) << ", " << b.name << ", " << what << " at " << at
-                              << " of " << view.size() << ": " << found;
+                ADD_FAILURE() << s.name << ", " << b.name << ", " << what << " at " << at << " of "
+                              << view.size() << ": " << found;
                 return ++failures < 10;
             });
             if (!more) return;

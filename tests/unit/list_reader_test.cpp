@@ -134,10 +134,9 @@ class list_read : public testing::TestWithParam<reader_case> {};
 // With every variant of the block scanner that this processor runs.
 TEST_P(list_read, outcome_is_the_same_for_every_chunk_size) {
     const reader_case& c = GetParam();
-    test::for_each_variant([&](byte_scan::variant v) {
+    test::for_each_variant([&](const test::scanner& s) {
         for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, test::serving::whole}) {
-            SCOPED_TRACE(testing::Message()
-                         << byte_scan::variant_name(v) << ", chunk size " << chunk);
+            SCOPED_TRACE(testing::Message() << s.name << ", chunk size " << chunk);
             test::pair_file file(c.bytes, {.chunk = chunk, .error = c.error_at_end});
             expect_reads(c,
                          [&](std::span<double> items) { return read_list(*file.stream, items); });

@@ -50,8 +50,8 @@ test::model_reader past_blanks(std::string_view text) {
 }
 
 TEST(long_blank_runs, stop_at_the_first_other_byte_with_line_and_column) {
-    test::for_each_variant([&](byte_scan::variant v) {
-        SCOPED_TRACE(std::string(byte_scan::variant_name(v)));
+    test::for_each_variant([&](const test::scanner& s) {
+        SCOPED_TRACE(std::string(s.name));
         // A lone carriage return is no blank: the skip must stop on it, also at a block's end.
         constexpr std::array<std::string_view, 6> units = {"\n",   " ",       "\t",
                                                            "\r\n", "  \t \n", " \r\n\n"};
@@ -109,8 +109,8 @@ fed_both_ways feed(std::string_view integer, std::string_view fraction, std::str
 }
 
 TEST(digit_runs, give_the_same_value_as_digit_by_digit) {
-    test::for_each_variant([&](byte_scan::variant v) {
-        SCOPED_TRACE(std::string(byte_scan::variant_name(v)));
+    test::for_each_variant([&](const test::scanner& s) {
+        SCOPED_TRACE(std::string(s.name));
         const std::string pi =
             repeated_to_size("31415926535897932384626433832795028841971693993751", 3000);
         const std::string zeros(3000, '0');
@@ -167,8 +167,8 @@ read_result read_pair(std::string_view text, std::array<double, 2>& pair, std::s
 }
 
 TEST(long_values, across_the_buffer_read_their_exact_value) {
-    test::for_each_variant([&](byte_scan::variant v) {
-        SCOPED_TRACE(std::string(byte_scan::variant_name(v)));
+    test::for_each_variant([&](const test::scanner& s) {
+        SCOPED_TRACE(std::string(s.name));
         for (const std::size_t size : run_sizes) {
             const std::string zeros(size, '0');
             const std::string n = std::to_string(size + 1);
@@ -192,8 +192,8 @@ TEST(long_values, across_the_buffer_read_their_exact_value) {
 }
 
 TEST(long_values, in_error_are_quoted_by_their_first_forty_bytes) {
-    test::for_each_variant([&](byte_scan::variant v) {
-        SCOPED_TRACE(std::string(byte_scan::variant_name(v)));
+    test::for_each_variant([&](const test::scanner& s) {
+        SCOPED_TRACE(std::string(s.name));
         for (const std::size_t size : run_sizes) {
             const std::string blanks = repeated_to_size(" \n", size);
             const std::string digits = repeated_to_size("1234567890", size + 1);
@@ -252,8 +252,8 @@ std::vector<std::size_t> chunks_for(const run_place& place) {
 constexpr std::size_t first_two_blocks = short_run + 2 * byte_scan::block;
 
 TEST(block_scanner, stops_at_a_byte_anywhere_in_its_first_two_blocks) {
-    test::for_each_variant([&](byte_scan::variant v) {
-        SCOPED_TRACE(std::string(byte_scan::variant_name(v)));
+    test::for_each_variant([&](const test::scanner& s) {
+        SCOPED_TRACE(std::string(s.name));
         // Blanks with no CR, blanks with newlines, and CR LF line ends, which the scanner tests for
         // in blocks of their own.
         constexpr std::array<std::string_view, 3> fillers = {" ", "\t \n", " \r\n"};
@@ -282,15 +282,14 @@ TEST(block_scanner, stops_at_a_lone_carriage_return_before_blocks_of_plain_blank
     // The carriage return at the end of a block waits for the next block's first byte, which
     // here starts a stretch of spaces and newlines that no other test of the step would stop.
     const std::string plain = repeated_to_size("  \n", 3 * byte_scan::block);
-    test::for_each_variant([&](byte_scan::variant v) {
+    test::for_each_variant([&](const test::scanner& s) {
         for (const run_place& place : run_places()) {
             for (std::size_t at = short_run; at < short_run + 4 * byte_scan::block; ++at) {
                 const std::string text =
                     place.before + std::string(at, ' ') + "\r" + plain + "x 9\n8 7\n";
                 for (const std::size_t chunk : chunks_for(place)) {
                     EXPECT_TRUE(reads_as_the_model_does(text, {.chunk = chunk}))
-                        << byte_scan::variant_name(v) << ", " << place.name << ", after " << at
-                        << " bytes";
+                        << s.name << ", " << place.name << ", after " << at << " bytes";
                 }
             }
         }
@@ -298,8 +297,8 @@ TEST(block_scanner, stops_at_a_lone_carriage_return_before_blocks_of_plain_blank
 }
 
 TEST(block_scanner, counts_lines_to_the_last_newline_at_any_offset_of_a_block) {
-    test::for_each_variant([&](byte_scan::variant v) {
-        SCOPED_TRACE(std::string(byte_scan::variant_name(v)));
+    test::for_each_variant([&](const test::scanner& s) {
+        SCOPED_TRACE(std::string(s.name));
         // The run: blanks, a newline opening a block and the last newline at `offset` in it (as LF
         // or as CR LF), then enough blanks for the block to be taken whole, and a bad value whose
         // line and column tell where the scanner put the last line's start.
@@ -335,12 +334,11 @@ TEST(block_scanner, never_looks_past_the_bytes_that_a_short_last_read_gave) {
             for (const test::serving how :
                  {test::serving{.scribble = 'x'}, test::serving{.scribble = ' '},
                   test::serving{.chunk = 4096, .scribble = '\n'}}) {
-                test::for_each_variant([&](byte_scan::variant v) {
+                test::for_each_variant([&](const test::scanner& s) {
                     SCOPED_TRACE(testing::Message()
-                                 << byte_scan::variant_name(v) << ", "
-                                 << testing::PrintToString(std::string(blank)) << " to " << blanks
-                                 << " bytes, reads of " << how.chunk << ", junk "
-                                 << testing::PrintToString(how.scribble));
+                                 << s.name << ", " << testing::PrintToString(std::string(blank))
+                                 << " to " << blanks << " bytes, reads of " << how.chunk
+                                 << ", junk " << testing::PrintToString(how.scribble));
                     pair_file file(text, how);
                     stream_reader reader(*file.stream);
                     model_reader model(text);
@@ -388,12 +386,10 @@ std::size_t blank_run_length(std::string_view bytes) {
 
 TEST(block_scanner, each_loop_stops_where_a_byte_by_byte_scan_does_from_every_offset) {
     const std::string bytes = mixed_runs();
-    test::for_each_variant([&](byte_scan::variant v) {
+    test::for_each_variant([&](const test::scanner& s) {
         for (std::size_t from = 0; from < bytes.size(); ++from) {
             const std::string_view view = std::string_view(bytes).substr(from);
-            const auto where = [&] {
-                return testing::Message() << byte_scan::variant_name(v) << ", from " << from;
-            };
+            const auto where = [&] { return testing::Message() << s.name << ", from " << from; };
             ASSERT_EQ(bytes_before_newline(view), std::min(view.find('\n'), view.size()))
                 << where();
             const digit_run digits = leading_digits(view);

@@ -47,7 +47,7 @@ constexpr std::size_t buffer = pair_stream::buffer_size;
 
 // ---- The block scanners (block_scanner.hpp, each_variant.hpp): the reader reads each file
 // with each one this machine can run in use.
-using byte_scan::variant;
+using test::scanner;
 
 // ---- The pieces.
 
@@ -263,25 +263,25 @@ constexpr std::size_t batch_size = 512;
 TEST_P(piece_sequences, read_as_the_model_does) {
     const named_family& fam = std::get<0>(GetParam());
     const frame& f = std::get<1>(GetParam());
-    const std::vector<variant> scanners = byte_scan::runnable_variants();
+    const std::vector<scanner> scanners = test::scanners();
     constexpr std::size_t reported = 10;  // the rest are only counted
     std::size_t files = 0;
     std::size_t shown = 0;
     std::vector<std::size_t> disagreeing(scanners.size(), 0);  // files, by scanner
     std::vector<modelled_file> batch;
     const auto read_batch = [&] {
-        for (std::size_t scanner = 0; scanner < scanners.size(); ++scanner) {
-            const test::in_variant in_use(scanners[scanner]);
+        for (std::size_t i = 0; i < scanners.size(); ++i) {
+            const test::in_variant in_use(scanners[i]);
             for (const modelled_file& file : batch) {
                 for (const std::size_t chunk : chunks_for(file.text)) {
                     const testing::AssertionResult agrees =
                         test::agrees_with_model_run(file.text, file.reads, {.chunk = chunk});
                     if (agrees) continue;
                     if (++shown <= reported) {
-                        ADD_FAILURE() << byte_scan::variant_name(scanners[scanner]) << ": "
-                                      << names_of(file.pieces) << ": " << agrees.message();
+                        ADD_FAILURE() << scanners[i].name << ": " << names_of(file.pieces) << ": "
+                                      << agrees.message();
                     }
-                    ++disagreeing[scanner];
+                    ++disagreeing[i];
                     break;
                 }
             }
@@ -297,11 +297,10 @@ TEST_P(piece_sequences, read_as_the_model_does) {
         if (batch.size() == batch_size) read_batch();
     });
     read_batch();
-    for (std::size_t scanner = 0; scanner < scanners.size(); ++scanner) {
-        EXPECT_EQ(disagreeing[scanner], 0U)
-            << "files that the reader with " << byte_scan::variant_name(scanners[scanner])
-            << " reads otherwise than its model, of " << files << " (the first " << reported
-            << " of every scanner's shown)";
+    for (std::size_t i = 0; i < scanners.size(); ++i) {
+        EXPECT_EQ(disagreeing[i], 0U) << "files that the reader with " << scanners[i].name
+                                      << " reads otherwise than its model, of " << files
+                                      << " (the first " << reported << " of every scanner's shown)";
     }
 }
 
@@ -393,7 +392,7 @@ testing::AssertionResult items_are(const test::read_record& read,
     return testing::AssertionSuccess();
 }
 
-class stated_outcome : public testing::TestWithParam<std::tuple<stated_case, variant>> {
+class stated_outcome : public testing::TestWithParam<std::tuple<stated_case, scanner>> {
 protected:
     const test::in_variant scanner_{std::get<1>(GetParam())};
 };
@@ -416,14 +415,14 @@ TEST_P(stated_outcome, is_read_in_every_read_size_and_by_the_model) {
     }
 }
 
-std::string stated_case_name(const testing::TestParamInfo<std::tuple<stated_case, variant>>& info) {
+std::string stated_case_name(const testing::TestParamInfo<std::tuple<stated_case, scanner>>& info) {
     return std::string(std::get<0>(info.param).name) + "_" +
-           std::string(byte_scan::variant_name(std::get<1>(info.param)));
+           std::string(std::get<1>(info.param).name);
 }
 
 INSTANTIATE_TEST_SUITE_P(boundary_cases, stated_outcome,
                          testing::Combine(testing::ValuesIn(stated_cases),
-                                          testing::ValuesIn(byte_scan::runnable_variants())),
+                                          testing::ValuesIn(test::scanners())),
                          stated_case_name);
 
 }  // namespace
