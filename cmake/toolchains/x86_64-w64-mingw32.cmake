@@ -36,5 +36,9 @@ endif()
 # execve(2) and an empty environment, so with no PATH to search.
 set(QUENDRAL_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
 find_program(QUENDRAL_ENV env REQUIRED NO_CACHE)
+# Each start goes through wine-with-server, which makes sure of the prefix's server first, so
+# that parallel starts do not race to make it.
+find_program(QUENDRAL_WINESERVER NAMES wineserver PATHS /usr/lib/wine REQUIRED NO_CACHE)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${QUENDRAL_ENV} WINEPREFIX=${QUENDRAL_WINE_PREFIX} WINEDEBUG=-all
-    WINEDLLOVERRIDES=mscoree,mshtml= ${QUENDRAL_WINE})
+    WINEDLLOVERRIDES=mscoree,mshtml= /bin/sh ${CMAKE_CURRENT_LIST_DIR}/wine-with-server
+    ${QUENDRAL_WINE} ${QUENDRAL_WINESERVER})
