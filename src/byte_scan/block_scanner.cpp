@@ -1,5 +1,7 @@
 #include "block_scanner.hpp"
 
+#include <algorithm>
+
 #include "processor.hpp"
 #include "variant_choice.hpp"
 #include "variant_table.hpp"
@@ -68,13 +70,25 @@ std::vector<variant> runnable_variants() { return built_where_this_processor_run
 std::vector<variant> missing_variants() { return built_where_this_processor_runs(false); }
 
 bool use_variant(variant v) {
-    if (!row_of(v).held || !runs_on(v, this_processor())) return false;
+    if (std::ranges::find(held_variants, v) == held_variants.end() ||
+        !runs_on(v, this_processor())) {
+        return false;
+    }
     in_use = loops_of(v);
     return true;
 }
 
 void use_loops(const loop_set& loops) { in_use = loops; }
 
-std::string_view variant_name(variant v) { return row_of(v).text; }
+// A switch of literals, not the table's names, for the reason variant_needs says.
+std::string_view variant_name(variant v) {
+    switch (v) {
+#define QUENDRAL_SCAN_NAME_OF(name, held, targets, needs) \
+    case variant::name: return #name;
+        QUENDRAL_SCAN_VARIANT_ROWS(QUENDRAL_SCAN_NAME_OF)
+#undef QUENDRAL_SCAN_NAME_OF
+    }
+    return "unknown";  // not reached: the switch covers every variant
+}
 
 }  // namespace quendral::byte_scan

@@ -14,7 +14,7 @@ bool all_of(std::uint64_t word, std::uint64_t bits) { return (word & bits) == bi
 // with, and a kernel that saves their registers. XCR0 means nothing where OSXSAVE is clear,
 // which every row that reads XCR0 needs set.
 bool runs_on(variant v, const processor_report& p) {
-    const processor_report& needs = row_of(v).needs;
+    const processor_report& needs = variant_needs.at(static_cast<std::size_t>(v));
     return all_of(p.leaf1_ecx, needs.leaf1_ecx) && all_of(p.leaf7_ebx, needs.leaf7_ebx) &&
            all_of(p.xcr0, needs.xcr0) && all_of(p.hwcap, needs.hwcap);
 }

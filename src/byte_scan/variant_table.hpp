@@ -45,6 +45,15 @@ constexpr std::array<variant, held_count> held_variants = [] {
     return held;
 }();
 
+// What each variant needs, by its place in the enumeration: what the program reads of the
+// table at run time. The table itself, whose names are pointers, stays out of the program's
+// data, where each pointer would cost the static PIE's start a relocation.
+constexpr auto variant_needs = [] {
+    std::array<processor_report, variant_rows.size()> needs{};
+    for (std::size_t i = 0; i < variant_rows.size(); ++i) needs.at(i) = variant_rows.at(i).needs;
+    return needs;
+}();
+
 // The variants built for `target` (X86_64 ...), slowest first, whatever this build's target.
 inline std::vector<variant> variants_for(std::string_view target) {
     std::vector<variant> found;
