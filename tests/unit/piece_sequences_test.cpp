@@ -129,8 +129,10 @@ struct sequence_family {
 // of three took some 35 seconds a suite, for seven suites, where all of them are read on the
 // build machine by the same portable scanner. Under an emulator the long pieces meet in threes
 // in the first frame alone, and in twos in the others: in threes in all three frames they took
-// some 100 seconds of a 2-core machine's 176 for the arm64 suite (in_frame()).
-#if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
+// some 100 seconds of a 2-core machine's 176 for the arm64 suite (in_frame()). A build that
+// compiles the ci build's reader otherwise (clang) takes them shorter as well, on request.
+#if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__) || \
+    defined(QUENDRAL_SHORTER_PIECE_SEQUENCES)
 constexpr bool slow_build = true;
 #else
 constexpr bool slow_build = false;
