@@ -3,7 +3,10 @@
 // runs, where neither qemu nor valgrind emulates AVX-512. The tests run it beside the program's
 // own variants, as avx512bw_simde (each_variant.hpp); the program never holds it.
 
-#define SIMDE_ENABLE_NATIVE_ALIASES
+// The native names of AVX-512F and AVX-512BW alone: SIMDe's aliases for every extension would
+// also name the bfloat16 vectors, which clang 16 and later define already in their own headers.
+#define SIMDE_X86_AVX512F_ENABLE_NATIVE_ALIASES
+#define SIMDE_X86_AVX512BW_ENABLE_NATIVE_ALIASES
 #include "simde_avx512bw_gaps.hpp"
 
 // What SIMDe lacks, under the names that the variant calls it by; SIMDe's own where it has it.
@@ -22,6 +25,8 @@
 #ifndef _cvtmask64_u64
 #define _cvtmask64_u64(a) quendral::test::simde_gaps::cvtmask64_u64(a)
 #endif
+// SIMDe names the types only with every alias on.
+using __m512i = simde__m512i;
 using __mmask64 = simde__mmask64;
 
 // The variant's file leaves its intrinsics and its loops' entry point to this copy.
