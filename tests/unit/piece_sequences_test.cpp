@@ -130,7 +130,7 @@ struct sequence_family {
 // build machine by the same portable scanner. Under an emulator the long pieces meet in threes
 // in the first frame alone, and in twos in the others: in threes in all three frames they took
 // some 100 seconds of a 2-core machine's 176 for the arm64 suite (in_frame()). A build that
-// compiles the ci build's reader otherwise (clang) takes them shorter as well, on request.
+// compiles the ci build's reader otherwise (clang, libc++) takes them shorter as well, on request.
 #if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__) || \
     defined(QUENDRAL_SHORTER_PIECE_SEQUENCES)
 constexpr bool slow_build = true;
