@@ -1,7 +1,7 @@
 #pragma once
-// The table of variants (CMakeLists.txt) as the code reads it: for each variant, its name,
-// whether this build holds it, the targets it is built for, and what a processor must report
-// to run it (processor.hpp).
+// The table of variants (CMakeLists.txt) as the code reads it: for each variant, whether this build
+// holds it, the targets it is built for, and what a processor must report to run it
+// (processor.hpp).
 
 #include <algorithm>
 #include <array>
@@ -16,7 +16,6 @@ namespace quendral::byte_scan {
 
 struct variant_row {
     variant name;
-    std::string_view text;     // the name, as the tests' logs and the forced copies give it
     bool held;                 // built for this build's target
     std::string_view targets;  // as options.cmake names them (X86_64 ...), or ANY
     processor_report needs;    // every bit of these the processor must report
@@ -24,7 +23,7 @@ struct variant_row {
 
 constexpr std::array variant_rows = {
 #define QUENDRAL_SCAN_ROW_OF(name, held, targets, needs) \
-    variant_row{variant::name, #name, held, targets, needs},
+    variant_row{variant::name, held, targets, needs},
     QUENDRAL_SCAN_VARIANT_ROWS(QUENDRAL_SCAN_ROW_OF)
 #undef QUENDRAL_SCAN_ROW_OF
 };
