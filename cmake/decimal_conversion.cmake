@@ -1,10 +1,12 @@
 # How the decimal normaliser rounds its bounded text to binary64 (src/decimal_normaliser.cpp).
 #
 # std::from_chars on double where the C++ library has it; libc++ before LLVM 20, the C++ library
-# of macOS and of the BSDs' clang, has none. There the text goes to the C library's strtod in the
-# C locale (src/c_locale_strtod.cpp), which glibc, musl, macOS's libc, the BSDs' and the Windows
-# UCRT all round correctly, with the same results. What decides is the call itself, compiled and
-# linked with the build's own compiler and flags, not the library's name or version.
+# of macOS and of the BSDs' clang, has none. There the text goes to the C library's strtod
+# (src/strtod_conversion.cpp), which glibc, musl, macOS's libc, the BSDs' and the Windows UCRT
+# all round correctly, with the same results. The program never leaves the "C" locale it starts
+# in, so strtod takes '.' as the decimal point wherever it runs. What decides is the call
+# itself, compiled and linked with the build's own compiler and flags, not the library's name
+# or version.
 #
 # QUENDRAL_CONVERSION_FALLBACK takes the strtod way with any library, so that a build whose
 # library has from_chars tests it too (the assertions preset).
@@ -24,28 +26,11 @@ int main(int argc, char** argv) {
     return static_cast<int>(std::from_chars(argv[0], argv[0] + argc, value).ec);
 }]])
 
-# strtod_l takes a locale of its own, so the process's locale has no say in the conversion.
-# POSIX has newlocale; strtod_l is glibc's, musl's, macOS's (in <xlocale.h>) and the BSDs'.
-quendral_check_conversion(QUENDRAL_HAVE_STRTOD_L [[
-#include <cstdlib>
-#include <locale.h>
-#if __has_include(<xlocale.h>)
-#include <xlocale.h>
-#endif
-int main(int, char** argv) {
-    const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    return static_cast<int>(strtod_l(argv[0], nullptr, c));
-}]])
-
 option(QUENDRAL_CONVERSION_FALLBACK
-       "Round decimal text with strtod in the C locale even where std::from_chars could" OFF)
+       "Round decimal text with strtod even where std::from_chars could" OFF)
 if(QUENDRAL_CONVERSION_FALLBACK OR NOT QUENDRAL_HAVE_FLOAT_FROM_CHARS)
   set(QUENDRAL_CONVERSION_STRTOD ON)
-  if(QUENDRAL_HAVE_STRTOD_L)
-    message(STATUS "Decimal conversion: strtod_l in the C locale")
-  else()
-    message(STATUS "Decimal conversion: strtod (no strtod_l; the program keeps the C locale)")
-  endif()
+  message(STATUS "Decimal conversion: strtod")
 else()
   set(QUENDRAL_CONVERSION_STRTOD OFF)
   message(STATUS "Decimal conversion: std::from_chars")

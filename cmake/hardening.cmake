@@ -15,10 +15,13 @@
 #   executable; on Windows, the header's marks for ASLR with a 64-bit random base, for DEP and,
 #   where the linker can set it, for CET's shadow stack.
 #
-# Each protection is asked of the compiler and linker first, by compiling and linking a small
-# program with it (nothing is run, so a cross build needs no emulator to configure). A check
-# fails on any warning as well as on an error: a compiler or linker that only warns that it
-# ignores an option does not give the protection.
+# Each protection, and each option of the program's link, is asked of the compiler and linker
+# first, by compiling and linking a small program with it (nothing is run, so a cross build
+# needs no emulator to configure). A check fails on any warning as well as on an error: a
+# compiler or linker that only warns that it ignores an option does not give the protection.
+# Where an option is GNU's alone, the platform's own spelling is asked next (Apple's linker
+# drops unused sections with -dead_strip, not --gc-sections); where there is none, the program
+# goes without, and configure lists what it went without ("Hardening: went without: ...").
 #
 # The program itself is linked by quendral_link_program() below: as a static PIE where
 # QUENDRAL_STATIC says so (the release and ci presets) and the toolchain and C library can link
@@ -50,6 +53,12 @@ int main(int, char** argv) {
 # they would be moved ahead of every other flag, so that a -U written before a -D would come
 # after it and undo it; they go in CMAKE_REQUIRED_FLAGS, in their order, and mean nothing to a
 # link.
+#
+# A warning fails the check wherever it comes from: the compiler and its driver make theirs
+# errors (-Werror), and any line that says "warning:" fails it (FAIL_REGEX), which is how a
+# linker says that it ignores an option. GNU's linker also makes its own warnings errors where
+# it is asked to (--fatal-warnings, which other linkers lack, so it is itself checked first):
+# that holds whatever language its messages are in.
 function(quendral_check_builds result compile_flags link_options)
   set(CMAKE_REQUIRED_DEFINITIONS -Werror)
   set(macros "")
@@ -61,15 +70,27 @@ function(quendral_check_builds result compile_flags link_options)
     endif()
   endforeach()
   list(JOIN macros " " CMAKE_REQUIRED_FLAGS)
-  set(CMAKE_REQUIRED_LINK_OPTIONS -Werror -Wl,--fatal-warnings ${link_options})
+  set(CMAKE_REQUIRED_LINK_OPTIONS -Werror ${quendral_fatal_link_warnings} ${link_options})
   set(CMAKE_REQUIRED_QUIET ON)
-  check_cxx_source_compiles("${quendral_check_program}" ${result})
+  check_cxx_source_compiles("${quendral_check_program}" ${result} FAIL_REGEX "[Ww]arning:")
+  # Said once a configure, though each program linked as the shipped one asks again.
+  get_property(said GLOBAL PROPERTY quendral_said_${result})
+  if(said)
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY quendral_said_${result} TRUE)
   if(${result})
     message(STATUS "Hardening: ${result} - yes")
   else()
     message(STATUS "Hardening: ${result} - no")
   endif()
 endfunction()
+
+set(quendral_fatal_link_warnings "")
+quendral_check_builds(QUENDRAL_HAVE_FATAL_LINK_WARNINGS "" -Wl,--fatal-warnings)
+if(QUENDRAL_HAVE_FATAL_LINK_WARNINGS)
+  set(quendral_fatal_link_warnings -Wl,--fatal-warnings)
+endif()
 
 # Compile options every object gets where the toolchain takes them: `flag` joins them when it
 # builds, and QUENDRAL_HAVE_<feature> says whether it did.
@@ -129,8 +150,15 @@ if(WIN32)
     target_link_options(quendral_hardening INTERFACE $<$<BOOL:${${feature}}>:-Wl,--${mark}>)
   endforeach()
 else()
-  quendral_check_builds(QUENDRAL_HAVE_FULL_RELRO "-fPIE" "-pie;-Wl,-z,relro;-Wl,-z,now")
-  quendral_check_builds(QUENDRAL_HAVE_NOEXECSTACK "-fPIE" "-pie;-Wl,-z,noexecstack")
+  # A position-independent program is asked for (-pie), though most toolchains link one by
+  # default now, so that one that does not is never left out unseen.
+  quendral_check_builds(QUENDRAL_HAVE_PIE "-fPIE" "-pie")
+  set(quendral_pie "")
+  if(QUENDRAL_HAVE_PIE)
+    set(quendral_pie -pie)
+  endif()
+  quendral_check_builds(QUENDRAL_HAVE_FULL_RELRO "-fPIE" "${quendral_pie};-Wl,-z,relro;-Wl,-z,now")
+  quendral_check_builds(QUENDRAL_HAVE_NOEXECSTACK "-fPIE" "${quendral_pie};-Wl,-z,noexecstack")
   target_link_options(quendral_hardening INTERFACE
     $<$<BOOL:${QUENDRAL_HAVE_FULL_RELRO}>:-Wl,-z,relro -Wl,-z,now>
     $<$<BOOL:${QUENDRAL_HAVE_NOEXECSTACK}>:-Wl,-z,noexecstack>)
@@ -149,23 +177,119 @@ else()
   endif()
 endif()
 
-# Links `target` as the shipped program: a static PIE (unused sections dropped, relative
-# relocations packed where that works) when `static` is true and the toolchain links one, a
-# dynamic PIE otherwise. A dynamic program that would have been static still takes the C++
-# runtime in, so it needs nothing but the C library, as the static one needs nothing at all. A
-# Windows program is relocatable whatever the link (--dynamicbase above); a static one takes in
-# the C++ runtime, libgcc, the thread library and libssp, which Windows does not have.
-function(quendral_link_program target static)
+# The options that link a program as the shipped one is (`static` or not) into `out`, each
+# checked first: a static PIE (unused sections dropped, relative relocations packed where that
+# works) when `static` is true and the toolchain links one, a dynamic PIE otherwise. A dynamic
+# program that would have been static still takes the C++ runtime and libgcc in, where the
+# driver can (it has -static-libstdc++ and -static-libgcc), so it needs nothing but the C
+# library, as the static one needs nothing at all. A Windows program is relocatable whatever the
+# link (--dynamicbase above); a static one takes in the C++ runtime, libgcc, the thread library
+# and libssp, which Windows does not have.
+function(quendral_program_link_options out static)
+  set(options "")
+  if(static)
+    # Unused sections dropped: GNU's --gc-sections, or Apple's -dead_strip.
+    quendral_check_builds(QUENDRAL_HAVE_GC_SECTIONS "" -Wl,--gc-sections)
+    if(QUENDRAL_HAVE_GC_SECTIONS)
+      set(drop_unused -Wl,--gc-sections)
+    else()
+      quendral_check_builds(QUENDRAL_HAVE_DEAD_STRIP "" -Wl,-dead_strip)
+      set(drop_unused $<$<BOOL:${QUENDRAL_HAVE_DEAD_STRIP}>:-Wl,-dead_strip>)
+    endif()
+  endif()
   if(WIN32)
     if(static)
-      target_link_options(${target} PRIVATE -static -Wl,--gc-sections)
+      quendral_check_builds(QUENDRAL_HAVE_STATIC_LINK "" "${quendral_link_flags};-static")
+      list(APPEND options $<$<BOOL:${QUENDRAL_HAVE_STATIC_LINK}>:-static> ${drop_unused})
     endif()
   elseif(static AND QUENDRAL_HAVE_STATIC_PIE)
-    target_link_options(${target} PRIVATE -static-pie -Wl,--gc-sections
+    list(APPEND options -static-pie ${drop_unused}
       $<$<BOOL:${QUENDRAL_HAVE_STATIC_PIE_RELR}>:-Wl,-z,pack-relative-relocs>)
   elseif(static)
-    target_link_options(${target} PRIVATE -pie -Wl,--gc-sections -static-libstdc++ -static-libgcc)
+    quendral_check_builds(QUENDRAL_HAVE_STATIC_LIBSTDCXX "" -static-libstdc++)
+    quendral_check_builds(QUENDRAL_HAVE_STATIC_LIBGCC "" -static-libgcc)
+    list(APPEND options ${quendral_pie} ${drop_unused}
+      $<$<BOOL:${QUENDRAL_HAVE_STATIC_LIBSTDCXX}>:-static-libstdc++>
+      $<$<BOOL:${QUENDRAL_HAVE_STATIC_LIBGCC}>:-static-libgcc>)
   else()
-    target_link_options(${target} PRIVATE -pie)
+    list(APPEND options ${quendral_pie})
+  endif()
+  set(${out} ${options} PARENT_SCOPE)
+endfunction()
+
+# Links `target` as the shipped program (above).
+function(quendral_link_program target static)
+  quendral_program_link_options(options ${static})
+  target_link_options(${target} PRIVATE ${options})
+endfunction()
+
+# Says what the shipped program, linked as `static` says, went without of what the checks
+# above ask for, each with the option that would have given it: "Hardening: went without:
+# ..." (or "nothing"). A toolchain without a GNU linker (Apple's, say) shows here what it
+# costs; the strict-linker check of CI (.ci/check-strict-linker) reads the line.
+function(quendral_report_hardening static)
+  set(missing "")
+  if(NOT QUENDRAL_HAVE_STACK_PROTECTOR AND NOT QUENDRAL_HAVE_STACK_PROTECTOR_LIBRARY)
+    list(APPEND missing "stack protector (-fstack-protector-strong)")
+  endif()
+  # Windows probes every frame larger than a page itself (___chkstk_ms), and MinGW's GCC 12
+  # cannot be asked to.
+  if(NOT QUENDRAL_HAVE_STACK_CLASH AND NOT WIN32)
+    list(APPEND missing "stack-clash probes (-fstack-clash-protection)")
+  endif()
+  # Each target has its own kind of marks, or none (32-bit ARM, ppc64el, s390x, riscv64).
+  if(NOT QUENDRAL_HAVE_CF_PROTECTION AND NOT QUENDRAL_HAVE_BRANCH_PROTECTION)
+    list(APPEND missing "control-flow marks (-fcf-protection=full or -mbranch-protection=standard)")
+  endif()
+  if(NOT QUENDRAL_HAVE_FORTIFY_SOURCE)
+    list(APPEND missing "fortified calls (-D_FORTIFY_SOURCE=3)")
+  endif()
+  if(WIN32)
+    foreach(mark IN ITEMS dynamicbase high-entropy-va nxcompat cetcompat)
+      string(TOUPPER "QUENDRAL_HAVE_PE_${mark}" feature)
+      string(REPLACE "-" "_" feature "${feature}")
+      if(NOT ${feature})
+        list(APPEND missing "the header's ${mark} mark (-Wl,--${mark})")
+      endif()
+    endforeach()
+    if(static AND NOT QUENDRAL_HAVE_STATIC_LINK)
+      list(APPEND missing "a static link (-static)")
+    endif()
+  else()
+    if(NOT QUENDRAL_HAVE_FULL_RELRO)
+      list(APPEND missing "full RELRO (-Wl,-z,relro -Wl,-z,now)")
+    endif()
+    if(NOT QUENDRAL_HAVE_NOEXECSTACK)
+      list(APPEND missing "a non-executable stack mark (-Wl,-z,noexecstack)")
+    endif()
+    if(static AND QUENDRAL_HAVE_STATIC_PIE)
+      if(NOT QUENDRAL_HAVE_STATIC_PIE_RELR)
+        list(APPEND missing "packed relative relocations (-Wl,-z,pack-relative-relocs)")
+      endif()
+    else()
+      if(static)
+        list(APPEND missing "a static PIE (-static-pie)")
+      endif()
+      if(NOT QUENDRAL_HAVE_PIE)
+        list(APPEND missing "a PIE asked for (-pie), left to the toolchain's default")
+      endif()
+    endif()
+    if(static AND NOT QUENDRAL_HAVE_STATIC_PIE)
+      if(NOT QUENDRAL_HAVE_STATIC_LIBSTDCXX)
+        list(APPEND missing "the C++ runtime linked in (-static-libstdc++)")
+      endif()
+      if(NOT QUENDRAL_HAVE_STATIC_LIBGCC)
+        list(APPEND missing "libgcc linked in (-static-libgcc)")
+      endif()
+    endif()
+  endif()
+  if(static AND NOT QUENDRAL_HAVE_GC_SECTIONS AND NOT QUENDRAL_HAVE_DEAD_STRIP)
+    list(APPEND missing "unused sections dropped (-Wl,--gc-sections or -Wl,-dead_strip)")
+  endif()
+  if(missing)
+    list(JOIN missing "; " missing)
+    message(STATUS "Hardening: went without: ${missing}")
+  else()
+    message(STATUS "Hardening: went without: nothing")
   endif()
 endfunction()

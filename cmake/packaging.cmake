@@ -91,9 +91,12 @@ if(QUENDRAL_TARGET_X86_32)
 endif()
 
 # Reproducible: every time stamp in the package is SOURCE_DATE_EPOCH, which cpack sets as it
-# starts (cmake/package_time.cmake.in); the program is stripped and holds no build path, and the
-# compressed pages carry no time. The Windows program's header carries no time either
+# starts (cmake/package_time.cmake.in) to the time of the changelog's top entry where the
+# environment has none; the program is stripped and holds no build path, and the compressed
+# pages carry no time. The Windows program's header carries no time either
 # (cmake/hardening.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/changelog_time.cmake)
+quendral_changelog_time(QUENDRAL_PACKAGE_TIME ${PROJECT_SOURCE_DIR}/doc/debian/changelog)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/package_time.cmake.in
   ${PROJECT_BINARY_DIR}/CPackPackageTime.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackPackageTime.cmake)

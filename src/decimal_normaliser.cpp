@@ -9,7 +9,7 @@
 #include "x87_precision.hpp"
 
 #if defined(QUENDRAL_CONVERSION_STRTOD)
-#include "c_locale_strtod.hpp"
+#include "strtod_conversion.hpp"
 #endif
 
 namespace quendral {
@@ -106,7 +106,7 @@ double decimal_normaliser::to_binary64(bool negative) const {
 
 #if defined(QUENDRAL_CONVERSION_STRTOD)
     *out = '\0';
-    const double magnitude = c_locale_strtod(text.data());
+    const double magnitude = convert_with_strtod(text.data());
 #else
     double magnitude = 0.0;
     const std::errc error = with_binary64_x87_precision(

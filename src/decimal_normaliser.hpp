@@ -6,7 +6,7 @@
 // significant digits are stored; a later digit only matters through whether it is zero, so all
 // of them fold into one "a nonzero digit was dropped" bit. The exponent saturates instead of
 // wrapping. The bounded form then goes to std::from_chars, which rounds it exactly, or where
-// the C++ library has none on double, to strtod in the C locale (c_locale_strtod.hpp).
+// the C++ library has none on double, to strtod (strtod_conversion.hpp).
 
 #include <cstddef>
 #include <cstdint>

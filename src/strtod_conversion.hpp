@@ -1,7 +1,6 @@
 #pragma once
 // The decimal conversion's way where the C++ library has no std::from_chars on double
-// (cmake/decimal_conversion.cmake): the C library's strtod, in the C locale whatever locale the
-// process is in, so that a decimal comma can never enter. Like from_chars, it leaves errno as
+// (cmake/decimal_conversion.cmake): the C library's strtod. Like from_chars, it leaves errno as
 // it was.
 
 namespace quendral {
@@ -9,6 +8,6 @@ namespace quendral {
 // The nearest binary64 to `text`, a NUL-terminated [-]digits[.digits][e[-]digits], ties to
 // even; past either end of the range a signed infinity or a signed zero, as rounding to nearest
 // gives.
-[[nodiscard]] double c_locale_strtod(const char* text);
+[[nodiscard]] double convert_with_strtod(const char* text);
 
 }  // namespace quendral
