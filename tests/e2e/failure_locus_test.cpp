@@ -187,8 +187,9 @@ void PrintTo(const failing_call_case& row, std::ostream* out) { *out << row.name
 class failing_call_run : public ::testing::TestWithParam<failing_call_case> {};
 
 TEST_P(failing_call_run, names_its_locus) {
-    if (!can_fail_calls())
+    if (!can_fail_calls()) {
         GTEST_SKIP() << "no call can be made to fail: " << why_calls_cannot_fail();
+    }
     const failing_call_case& row = GetParam();
     run_setup setup;
     setup.failing = row.call;

@@ -55,12 +55,12 @@ std::string why_no_filter(const std::vector<sock_filter>& filter, unsigned flags
     if (filter_installs(filter, flags)) return "";
     if constexpr (!emulator.empty()) {
         // The harness is built for the program's target and runs under the same emulator.
-        std::string_view qemu = emulator.front();
-        qemu.remove_prefix(qemu.rfind('/') + 1);
-        return "the tests run under " + std::string(qemu) +
+        std::string_view name = emulator.front();
+        name.remove_prefix(name.rfind('/') + 1);
+        return "the tests run under " + std::string(name) +
                ", which refuses a seccomp filter (PR_SET_SECCOMP fails with EINVAL)";
     }
-    return "this kernel refuses the seccomp filter (a listener needs Linux 5.0)";
+    return "this kernel refuses the seccomp filter";
 }
 
 }  // namespace quendral::e2e
