@@ -80,7 +80,14 @@ TEST(read_contract, a_view_whose_words_reach_past_its_object_fails_an_assertion)
 }
 #else
 TEST(read_contract, a_view_whose_words_reach_past_its_object_fails_an_assertion) {
-    GTEST_SKIP() << "only a debug build under AddressSanitizer knows where an object ends";
+#ifdef NDEBUG
+    constexpr const char* this_build = "an optimised build, without assertions";
+#else
+    constexpr const char* this_build = "a debug build without AddressSanitizer";
+#endif
+    GTEST_SKIP() << "this is " << this_build
+                 << ": only a debug build under AddressSanitizer (the asan preset) knows where an "
+                    "object ends";
 }
 #endif
 

@@ -210,7 +210,11 @@ TEST(variant_in_use, is_never_one_the_processor_lacks) {
 // called runnable. Elsewhere there is nothing to expect.
 TEST(variant_in_use, is_the_one_expected_of_this_processor) {
     const char* expected = std::getenv("QUENDRAL_EXPECTED_VARIANT");
-    if (expected == nullptr) GTEST_SKIP() << "QUENDRAL_EXPECTED_VARIANT is not set";
+    if (expected == nullptr) {
+        GTEST_SKIP() << "QUENDRAL_EXPECTED_VARIANT is not set: this run is not under one of qemu's "
+                        "CPU models (byte_scan.under_cpu_model.*.choice), which name the variant "
+                        "that their processor must get";
+    }
     const variant chosen = choice_among(built_variants(), this_processor());
     EXPECT_EQ(variant_name(chosen), expected);
     // The build's variants are slowest first: those up to the choice run, those past it not.

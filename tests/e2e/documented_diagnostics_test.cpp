@@ -1,5 +1,7 @@
 // The diagnostics that README.md and the manual page quote are what the program prints, word
-// for word: each quoted line is provoked here, and a quote that no run gives fails the test.
+// for word: each quoted line is provoked here, and a quote that no run gives fails. What every
+// build can provoke is checked everywhere; the quotes of a failing close or read skip where
+// that failure cannot be made, saying why.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "outcome_checks.hpp"
@@ -62,9 +66,39 @@ std::vector<std::string> quoted_in_manual_page() {
     return quotes;
 }
 
-// Whether a read of the pair file can be made to fail: through /proc/self/mem, which Windows
-// lacks.
-bool can_fail_reads() { return !runs_on_windows() && ::access("/proc/self/mem", R_OK) == 0; }
+// A quote as the docs give it, and which of them gives it.
+struct documented_quote {
+    std::string text;
+    const char* where;
+};
+
+std::vector<documented_quote> documented_quotes() {
+    std::vector<documented_quote> quotes;
+    for (std::string& text : quoted_in_readme()) quotes.push_back({std::move(text), "README.md"});
+    for (std::string& text : quoted_in_manual_page()) {
+        quotes.push_back({std::move(text), "the manual page"});
+    }
+    return quotes;
+}
+
+// What a quote takes to provoke: most, a run that any build can make; the close of tmpfile
+// failing, which no file system at hand does and a seccomp filter makes happen; a read failing,
+// through /proc/self/mem.
+enum class provocation { any_run, failing_close, failing_read };
+
+provocation provocation_of(const std::string& quote) {
+    if (quote.rfind("quendral:23:", 0) == 0) return provocation::failing_close;
+    if (quote.find(": cannot read the ") != std::string::npos) return provocation::failing_read;
+    return provocation::any_run;
+}
+
+// Why a read of the pair file cannot be made to fail here; empty where it can. Reading
+// /proc/self/mem at offset 0 fails with EIO.
+std::string why_reads_cannot_fail() {
+    if (runs_on_windows()) return "the program runs under Wine, and Windows has no /proc/self/mem";
+    if (::access("/proc/self/mem", R_OK) != 0) return "this system has no readable /proc/self/mem";
+    return "";
+}
 
 std::string diagnostic_of(std::string_view pair_file, const run_setup& setup = {}) {
     const run_outcome outcome = run_quendral(pair_file, setup);
@@ -74,69 +108,76 @@ std::string diagnostic_of(std::string_view pair_file, const run_setup& setup = {
     return line;
 }
 
-// What the program prints in each of the runs that the docs quote.
-std::set<std::string> printed_diagnostics() {
+// What the program prints in the runs that provoke the quotes of a kind.
+std::set<std::string> printed_diagnostics(provocation kind) {
     std::set<std::string> printed;
-    run_setup missing;
-    missing.file = pair_file_kind::missing;
-    printed.insert(diagnostic_of("", missing));
-    printed.insert(diagnostic_of(""));
-    printed.insert(diagnostic_of("1.0 2.0\n"));
-    printed.insert(diagnostic_of("1.0 2.0E\n1 1\n"));
-    printed.insert(diagnostic_of("1 2\n1.1 2.5x\n"));
-    // Reading /proc/self/mem at offset 0 fails with EIO.
-    if (can_fail_reads()) {
-        run_setup failing_read;
-        failing_read.file = pair_file_kind::foreign_symlink;
-        failing_read.link_target = "/proc/self/mem";
-        printed.insert(diagnostic_of("", failing_read));
-    }
-    run_setup full;
-    full.output = output_kind::full_device;
-    printed.insert(diagnostic_of(quendral::test::worked_pair_file, full));
-    // No file system at hand fails the close of a pair file: the close is made to fail.
-    if (can_fail_calls()) {
-        run_setup failing_close;
-        failing_close.failing = failing_call::pair_file_close;
-        failing_close.failing_errno = EIO;
-        printed.insert(diagnostic_of(quendral::test::worked_pair_file, failing_close));
+    switch (kind) {
+        case provocation::any_run: {
+            run_setup missing;
+            missing.file = pair_file_kind::missing;
+            printed.insert(diagnostic_of("", missing));
+            printed.insert(diagnostic_of(""));
+            printed.insert(diagnostic_of("1.0 2.0\n"));
+            printed.insert(diagnostic_of("1.0 2.0E\n1 1\n"));
+            printed.insert(diagnostic_of("1 2\n1.1 2.5x\n"));
+            run_setup full;
+            full.output = output_kind::full_device;
+            printed.insert(diagnostic_of(quendral::test::worked_pair_file, full));
+            break;
+        }
+        case provocation::failing_close: {
+            run_setup failing_close;
+            failing_close.failing = failing_call::pair_file_close;
+            failing_close.failing_errno = EIO;
+            printed.insert(diagnostic_of(quendral::test::worked_pair_file, failing_close));
+            break;
+        }
+        case provocation::failing_read: {
+            run_setup failing_read;
+            failing_read.file = pair_file_kind::foreign_symlink;
+            failing_read.link_target = "/proc/self/mem";
+            printed.insert(diagnostic_of("", failing_read));
+            break;
+        }
     }
     return printed;
 }
 
+// Every quote of the docs that takes `kind` is printed by one of its runs: a quote that no run
+// gives fails. Each quote takes one kind, and each kind has a test of its own.
+void expect_quotes_printed(provocation kind) {
+    const std::set<std::string> printed = printed_diagnostics(kind);
+    std::size_t quotes = 0;
+    for (const documented_quote& quote : documented_quotes()) {
+        if (provocation_of(quote.text) != kind) continue;
+        ++quotes;
+        EXPECT_TRUE(printed.count(quote.text))
+            << quote.where << " quotes what no run prints: " << quote.text;
+    }
+    EXPECT_GT(quotes, 0u) << "no quote takes these runs";
+}
+
+TEST(documented_diagnostics, are_found_in_the_docs) {
+    EXPECT_GE(quoted_in_readme().size(), 6u) << "README.md quotes fewer diagnostics than expected";
+    EXPECT_GE(quoted_in_manual_page().size(), 7u)
+        << "the manual page quotes fewer diagnostics than expected";
+}
+
 TEST(documented_diagnostics, are_what_the_program_prints) {
-    if (!runs_on_windows() && !can_fail_reads()) {
-        GTEST_SKIP() << "no /proc/self/mem for a read error";
+    expect_quotes_printed(provocation::any_run);
+}
+
+TEST(documented_diagnostics, of_a_failing_close_are_what_the_program_prints) {
+    if (!can_fail_calls()) {
+        GTEST_SKIP() << "the close of tmpfile cannot be made to fail: " << why_calls_cannot_fail();
     }
-    const std::set<std::string> printed = printed_diagnostics();
-    const std::vector<std::string> readme = quoted_in_readme();
-    const std::vector<std::string> manual = quoted_in_manual_page();
-    EXPECT_GE(readme.size(), 6u) << "README.md quotes fewer diagnostics than expected";
-    EXPECT_GE(manual.size(), 7u) << "the manual page quotes fewer diagnostics than expected";
-    // Where the close, or on Windows a read, cannot be made to fail, its quotes go unchecked,
-    // and the test says so.
-    std::size_t unprovoked = 0;
-    const auto provoked = [&](const std::string& quote) {
-        const bool checked =
-            (quote.rfind("quendral:23:", 0) != 0 || can_fail_calls()) &&
-            (quote.find(": cannot read the ") == std::string::npos || can_fail_reads());
-        if (!checked) ++unprovoked;
-        return checked;
-    };
-    for (const std::string& quote : readme) {
-        if (!provoked(quote)) continue;
-        EXPECT_TRUE(printed.count(quote)) << "README.md quotes what no run prints: " << quote;
-    }
-    for (const std::string& quote : manual) {
-        if (!provoked(quote)) continue;
-        EXPECT_TRUE(printed.count(quote)) << "the manual page quotes what no run prints: " << quote;
-    }
-    if (unprovoked > 0) {
-        GTEST_SKIP() << "every quote but " << unprovoked
-                     << " was checked: the close of tmpfile cannot be made to fail here (no "
-                        "seccomp filter with a supervisor), or a read (Windows has no "
-                        "/proc/self/mem)";
-    }
+    expect_quotes_printed(provocation::failing_close);
+}
+
+TEST(documented_diagnostics, of_a_failing_read_are_what_the_program_prints) {
+    const std::string why_not = why_reads_cannot_fail();
+    if (!why_not.empty()) GTEST_SKIP() << "a read of tmpfile cannot be made to fail: " << why_not;
+    expect_quotes_printed(provocation::failing_read);
 }
 
 }  // namespace

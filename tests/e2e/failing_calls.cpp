@@ -59,13 +59,13 @@ std::vector<sock_filter> notifying_filter(const std::vector<int>& calls) {
 
 }  // namespace
 
-bool can_fail_calls() {
-    // A filter on Wine's process would fail Wine's calls, not those of the program it runs.
-    static const bool can =
-        !runs_on_windows() && abi_is_known &&
-        filter_installs(notifying_filter({__NR_close}), SECCOMP_FILTER_FLAG_NEW_LISTENER);
-    return can;
+const std::string& why_calls_cannot_fail() {
+    static const std::string why =
+        why_no_filter(notifying_filter({__NR_close}), SECCOMP_FILTER_FLAG_NEW_LISTENER);
+    return why;
 }
+
+bool can_fail_calls() { return why_calls_cannot_fail().empty(); }
 
 call_failer::call_failer(failing_call call, int error, std::string pair_file)
     : call_(call),

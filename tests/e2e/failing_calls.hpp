@@ -26,6 +26,8 @@ enum class failing_call {
 // False where this cannot be done: the target's system call ABI is not known here, or a filter
 // with a listener cannot be installed (qemu-user refuses PR_SET_SECCOMP with EINVAL).
 [[nodiscard]] bool can_fail_calls();
+// Why not, for a test that skips there; empty where it can.
+[[nodiscard]] const std::string& why_calls_cannot_fail();
 
 // Made before the fork; one per run.
 class call_failer {

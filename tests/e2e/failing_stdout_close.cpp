@@ -26,11 +26,11 @@ failing_stdout_close::failing_stdout_close() : filter_(filter_of_this_abi()) {
 
 bool failing_stdout_close::install_in_child() const { return install_filter(filter_, 0) == 0; }
 
-bool can_fail_stdout_close() {
-    // A filter on Wine's process would fail Wine's calls, not those of the program it runs.
-    static const bool can = !runs_on_windows() && abi_is_known &&
-                            filter_installs({BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW)}, 0);
-    return can;
+const std::string& why_stdout_close_cannot_fail() {
+    static const std::string why = why_no_filter({BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW)}, 0);
+    return why;
 }
+
+bool can_fail_stdout_close() { return why_stdout_close_cannot_fail().empty(); }
 
 }  // namespace quendral::e2e

@@ -188,9 +188,7 @@ class failing_call_run : public ::testing::TestWithParam<failing_call_case> {};
 
 TEST_P(failing_call_run, names_its_locus) {
     if (!can_fail_calls()) {
-        GTEST_SKIP() << "no seccomp filter with a supervisor here (qemu-user refuses "
-                        "PR_SET_SECCOMP, Windows has no seccomp), or this target's system call "
-                        "ABI is not known";
+        GTEST_SKIP() << "no call can be made to fail: " << why_calls_cannot_fail();
     }
     const failing_call_case& row = GetParam();
     run_setup setup;
@@ -227,9 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
 // line has gone out, but the run fails all the same, at the write's locus.
 TEST(failing_write, failed_close_of_standard_output_is_locus_28) {
     if (!can_fail_stdout_close()) {
-        GTEST_SKIP() << "no seccomp filter here to fail close(2) (qemu-user refuses "
-                        "PR_SET_SECCOMP, Windows has no seccomp), or this target's system call "
-                        "ABI is not known";
+        GTEST_SKIP() << "close(2) cannot be made to fail: " << why_stdout_close_cannot_fail();
     }
     run_setup setup;
     setup.stdout_close_fails = true;

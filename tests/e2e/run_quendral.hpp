@@ -90,6 +90,8 @@ struct run_setup {
 // Whether stdout_close_fails works here: its seccomp filter knows the system call ABI, and the
 // child can install a filter (under qemu-user it cannot).
 [[nodiscard]] bool can_fail_stdout_close();
+// Why not, for a test that skips there; empty where it can.
+[[nodiscard]] const std::string& why_stdout_close_cannot_fail();
 // Whether the program runs under an emulator, as a cross build's does (qemu-user, Wine).
 [[nodiscard]] bool runs_under_emulator();
 // Whether the program is a Windows program, run under Wine. What Linux has and Windows lacks (a

@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cstddef>
+#include <string_view>
 
+#include "emulator.hpp"
+#include "run_quendral.hpp"
 #include "syscall_abi.hpp"
 
 namespace quendral::e2e {
@@ -41,6 +44,23 @@ bool filter_installs(const std::vector<sock_filter>& filter, unsigned flags) {
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child) return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string why_no_filter(const std::vector<sock_filter>& filter, unsigned flags) {
+    if (runs_on_windows()) {
+        return "the program runs under Wine: a seccomp filter on Wine's process would fail "
+               "Wine's calls, not the program's";
+    }
+    if (!abi_is_known) return "the harness knows no seccomp audit architecture of this target";
+    if (filter_installs(filter, flags)) return "";
+    if constexpr (!emulator.empty()) {
+        // The harness is built for the program's target and runs under the same emulator.
+        std::string_view name = emulator.front();
+        name.remove_prefix(name.rfind('/') + 1);
+        return "the tests run under " + std::string(name) +
+               ", which refuses a seccomp filter (PR_SET_SECCOMP fails with EINVAL)";
+    }
+    return "this kernel refuses the seccomp filter";
 }
 
 }  // namespace quendral::e2e

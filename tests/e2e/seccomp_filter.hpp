@@ -5,6 +5,7 @@
 
 #include <linux/filter.h>
 
+#include <string>
 #include <vector>
 
 namespace quendral::e2e {
@@ -23,5 +24,10 @@ namespace quendral::e2e {
 // allows every call that way: a seccomp(2) handed on to the host would act on the emulator,
 // not on the program, and would pass.
 [[nodiscard]] bool filter_installs(const std::vector<sock_filter>& filter, unsigned flags);
+
+// Why the program's calls cannot be filtered here with `filter` and `flags`, in the words a
+// test that skips gives: the program runs under Wine, the target's ABI is not known, or the
+// filter does not install (under qemu-user, or on this kernel). Empty where they can.
+[[nodiscard]] std::string why_no_filter(const std::vector<sock_filter>& filter, unsigned flags);
 
 }  // namespace quendral::e2e

@@ -49,7 +49,11 @@ double from_short_text(std::string_view text) {
 TEST(decimal_sample, every_string_reads_as_its_bit_pattern) {
     const std::string path = std::string(QUENDRAL_TESTDATA_DIR) + "/decimal-binary64.tsv";
     std::ifstream sample(path);
-    if (!sample) GTEST_SKIP() << "the decimal sample is absent: " << path;
+    if (!sample) {
+        GTEST_SKIP() << "the public decimal sample is absent from this machine: " << path
+                     << " (QUENDRAL_TESTDATA_DIR) is read in place from the shared test data "
+                        "beside the checkout, ../shared/testdata/, and never copied into the repo";
+    }
 
     std::size_t cases = 0;
     std::size_t wrong = 0;

@@ -129,11 +129,8 @@ void expect_reads(const reader_case& c, Read read) {
     expect_read(read, *c.second);
 }
 
-class list_read : public testing::TestWithParam<reader_case> {};
-
 // With every variant of the block scanner that this processor runs.
-TEST_P(list_read, outcome_is_the_same_for_every_chunk_size) {
-    const reader_case& c = GetParam();
+void expect_every_variant_and_chunk_size(const reader_case& c) {
     test::for_each_variant([&](const test::scanner& s) {
         for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, test::serving::whole}) {
             SCOPED_TRACE(testing::Message() << s.name << ", chunk size " << chunk);
@@ -144,13 +141,26 @@ TEST_P(list_read, outcome_is_the_same_for_every_chunk_size) {
     });
 }
 
-// The slow model of the reader meets the same table. It knows no read errors, so the rows of a
-// failing read(2) are the reader's alone.
+class list_read : public testing::TestWithParam<reader_case> {};
+
+TEST_P(list_read, outcome_is_the_same_for_every_chunk_size) {
+    expect_every_variant_and_chunk_size(GetParam());
+}
+
+// The slow model of the reader meets the same table.
 TEST_P(list_read, model_reader_gives_the_same_outcome) {
     const reader_case& c = GetParam();
-    if (c.error_at_end != 0) GTEST_SKIP() << "a failing read(2) is the reader's alone";
+    ASSERT_EQ(c.error_at_end, 0) << "the model knows no read errors: a row of a failing read(2) "
+                                    "goes with the failing_read rows";
     test::model_reader model(c.bytes);
     expect_reads(c, [&](std::span<double> items) { return model.read(items); });
+}
+
+// The rows of a failing read(2) are the reader's alone: the model knows no read errors.
+class failing_read : public testing::TestWithParam<reader_case> {};
+
+TEST_P(failing_read, outcome_is_the_same_for_every_chunk_size) {
+    expect_every_variant_and_chunk_size(GetParam());
 }
 
 #define QUENDRAL_READER_CASES(group, table) \
@@ -384,7 +394,8 @@ const std::vector<reader_case> read_error_cases = {
     // A fault whose text ends before the failure stands.
     {"value_error_before_it", "x 2", fails(read_failure::not_a_number, 1, {1, 1}, "x"), {}, EIO},
 };
-QUENDRAL_READER_CASES(read_errors, read_error_cases);
+INSTANTIATE_TEST_SUITE_P(read_errors, failing_read, testing::ValuesIn(read_error_cases),
+                         test::row_name{});
 
 // Each kind of outcome from an input that makes it happen: the faults of the text carry its
 // position and its quote, the end of the file and a failing read(2) carry neither, and only the
