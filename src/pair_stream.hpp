@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <span>
 
-#include "byte_scan/block_loops.hpp"
+#include "byte_scan/generic/block_loops.hpp"
 #include "byte_source.hpp"
 
 namespace quendral {
@@ -78,7 +78,7 @@ private:
     bool at_end_ = false;
     // Left unset: only bytes read into it are looked at. Aligned to a word, and a whole number
     // of words long, so that the block scanner, which may read the rest of the aligned words
-    // around the bytes it is shown (byte_scan/block_loops.hpp), never reaches past it.
+    // around the bytes it is shown (byte_scan/generic/block_loops.hpp), never reaches past it.
     static constexpr std::size_t buffer_alignment = 16;
     static_assert(buffer_alignment % byte_scan::read_alignment == 0 &&
                       buffer_size % byte_scan::read_alignment == 0,

@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "block_loops.hpp"
+#include "generic/block_loops.hpp"
 #include "variant.hpp"
 
 namespace quendral::byte_scan {

@@ -31,7 +31,7 @@ using __mmask64 = simde__mmask64;
 
 // The variant's file leaves its intrinsics and its loops' entry point to this copy.
 #define QUENDRAL_SCAN_EMULATED
-#include "byte_scan/avx512bw.cpp"
+#include "byte_scan/x86/avx512bw.cpp"
 
 #include "each_variant.hpp"
 

@@ -19,7 +19,7 @@
 
 #include <cstring>
 
-#include "block_loops.hpp"
+#include "byte_scan/generic/block_loops.hpp"
 
 #if defined(__ARM_NEON)
 #include <arm_neon.h>

@@ -3,7 +3,7 @@
 
 #include <emmintrin.h>
 
-#include "block_loops.hpp"
+#include "byte_scan/generic/block_loops.hpp"
 #include "flags_of_sse2.hpp"  // its flags give what its row needs, and no more
 
 namespace quendral::byte_scan {

@@ -2,8 +2,8 @@
 // no NEON: chosen where the kernel says the processor has it (HWCAP_ARM_NEON). This file alone
 // is compiled for NEON (CMakeLists.txt).
 
+#include "byte_scan/generic/vector_classes.hpp"
 #include "flags_of_neon.hpp"  // its flags give what its row needs, and no more
-#include "vector_classes.hpp"
 
 namespace quendral::byte_scan {
 namespace {

@@ -2,8 +2,8 @@
 // (z196) is older than the facility: chosen where the kernel says the processor has it
 // (HWCAP_S390_VXRS). This file alone is compiled for z13 (CMakeLists.txt).
 
+#include "byte_scan/generic/vector_classes.hpp"
 #include "flags_of_zvector.hpp"  // its flags give what its row needs, and no more
-#include "vector_classes.hpp"
 
 namespace quendral::byte_scan {
 namespace {

@@ -2,8 +2,8 @@
 // a vector unit for them: SSE2 on x86, NEON on arm64, VSX on ppc64el. On x86 it is built for
 // the tests, which run it natively; the program takes SSE2 or wider there.
 
+#include "byte_scan/generic/vector_classes.hpp"
 #include "flags_of_portable.hpp"  // its flags give what its row needs, and no more
-#include "vector_classes.hpp"
 
 namespace quendral::byte_scan {
 namespace {

@@ -10,7 +10,7 @@
 
 #include <cstring>
 
-#include "block_loops.hpp"
+#include "byte_scan/generic/block_loops.hpp"
 #include "flags_of_words.hpp"  // its flags give what its row needs, and no more
 
 namespace quendral::byte_scan {

@@ -8,7 +8,7 @@
 #include <immintrin.h>
 #endif
 
-#include "block_loops.hpp"
+#include "byte_scan/generic/block_loops.hpp"
 // Its flags give what its row needs, and no more; but for a copy built for the tests alone,
 // with no flags of its own, which the program never runs.
 #ifndef QUENDRAL_SCAN_EMULATED
