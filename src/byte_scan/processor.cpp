@@ -4,23 +4,25 @@
 #include <sys/auxv.h>
 #endif
 
-#include "compiler_builtins.hpp"
-
 namespace quendral::byte_scan {
 
-processor_report this_processor() {
-    processor_report report;
+feature_set this_processor() {
+    feature_set found = 0;
 #if defined(__x86_64__) || defined(__i386__)
-    const unsigned max_leaf = builtins::cpuid_highest_leaf();
-    if (max_leaf < 1) return report;
-    report.leaf1_ecx = builtins::cpuid(1).c;
-    if ((report.leaf1_ecx & x86::osxsave) != 0) report.xcr0 = builtins::xgetbv_0();
-    if (max_leaf < 7) return report;
-    report.leaf7_ebx = builtins::cpuid(7, 0).b;
-#elif defined(__arm__) || defined(__s390x__)
-    report.hwcap = getauxval(AT_HWCAP);
+    // The library's constructor has asked before main, in the static PIE too, and nothing here
+    // runs before constructors: no __builtin_cpu_init() is needed.
+    if (__builtin_cpu_supports("popcnt")) found |= feature::popcnt;
+    if (__builtin_cpu_supports("avx")) found |= feature::avx;
+    if (__builtin_cpu_supports("bmi")) found |= feature::bmi1;
+    if (__builtin_cpu_supports("avx2")) found |= feature::avx2;
+#elif defined(__aarch64__)
+    found |= feature::neon;
+#elif defined(__arm__)
+    if ((getauxval(AT_HWCAP) & HWCAP_ARM_NEON) != 0) found |= feature::neon;
+#elif defined(__s390x__)
+    if ((getauxval(AT_HWCAP) & HWCAP_S390_VXRS) != 0) found |= feature::vector_facility;
 #endif
-    return report;
+    return found;
 }
 
 }  // namespace quendral::byte_scan
