@@ -1,6 +1,7 @@
 #include "block_scanner.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "processor.hpp"
 #include "variant_table.hpp"
@@ -33,8 +34,11 @@ loop_set loops_of(variant v) {
     return {};  // not reached: the switch covers every variant
 }
 
-// In static storage and all zeros until the first long run: nothing to do at start-up.
+// In static storage and all zeros until the first long run: nothing to do at start-up. Nor is
+// what the processor has a local static, whose guard would cost the static PIE's start the
+// relocations of the guard's exception.
 loop_set in_use{};
+std::optional<feature_set> asked_features;
 
 void choose_if_none() {
     if (in_use.blanks == nullptr) in_use = loops_of(choice(this_target, processor_features()));
@@ -43,8 +47,8 @@ void choose_if_none() {
 }  // namespace
 
 feature_set processor_features() {
-    static const feature_set asked = this_processor();
-    return asked;
+    if (!asked_features) asked_features = this_processor();
+    return *asked_features;
 }
 
 const loop_set& active_loops() {
