@@ -172,6 +172,9 @@ TEST(variant_on_this_machine, is_the_one_the_kernels_flags_choose) {
     const feature_set listed = kernel_listed_features(cpuinfo, found);
     ASSERT_TRUE(found || this_target == target::ppc64el || this_target == target::other)
         << "/proc/cpuinfo has no line of flags, which the choice on this target reads";
+    // glibc's tunables can mask a feature for glibc's probe, which the kernel still lists.
+    const char* tunables = std::getenv("GLIBC_TUNABLES");
+    SCOPED_TRACE(tunables == nullptr ? "" : std::string("GLIBC_TUNABLES is ") + tunables);
     EXPECT_EQ(variant_name(active_variant()), variant_name(choice(this_target, listed)));
     // And the probe agrees with the kernel on each feature that a variant of this program needs.
     feature_set needed = 0;
