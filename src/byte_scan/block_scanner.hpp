@@ -6,8 +6,9 @@
 // arm64 and armhf NEON, ppc64el VSX, s390x the z13 vector facility, and every target but x86
 // the word-at-a-time variant, the only one of riscv64 and armel. The first long run of a run
 // chooses the fastest that the processor has (BENCHMARKS.md, "Which variant runs"), asking it
-// once a process; a run without a long run never chooses. Nothing in the input or the
-// environment chooses: the program has no option for it.
+// once a process; a run without a long run never chooses. Nothing in the input chooses, and
+// the program has no option for it; of the environment, only glibc's tunables, which can turn
+// a feature off for glibc and this choice alike (processor.hpp).
 //
 // The tests hold every variant that the build machine can run to the same bytes, forcing each
 // in turn, with the variants that the tests alone hold besides (on x86, words and the
