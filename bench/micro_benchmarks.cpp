@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "byte_runs.hpp"
-#include "byte_scan/block_scanner.hpp"
+#include "byte_scan/tests_only.hpp"
 #include "digit_run.hpp"
 #include "exponent_field.hpp"
 #include "list_reader.hpp"
@@ -98,13 +98,13 @@ void register_scans() {
         {"scan_digit_run", "31415926535897932384626433832795", digit_length},
         {"scan_zero_run", "0", digit_length},
     };
-    for (const quendral::byte_scan::variant v : quendral::byte_scan::runnable_variants()) {
+    for (const quendral::byte_scan::variant v : quendral::byte_scan::runnable_test_variants()) {
         for (const scan_shape& shape : shapes) {
             const std::string name =
                 std::string(shape.name) + "/" + std::string(quendral::byte_scan::variant_name(v));
             benchmark::RegisterBenchmark(name.c_str(), [v, bytes = buffer_of(shape.pattern),
                                                         how = shape.how](benchmark::State& state) {
-                quendral::byte_scan::use_variant(v);
+                quendral::byte_scan::use_test_variant(v);
                 scan_buffer(state, bytes, how);
             });
         }

@@ -24,6 +24,11 @@ bool pair_stream::refill(std::size_t wanted) {
             if (got < 0) read_errno_ = static_cast<int>(-got);
         }
     }
+    // The block scanner may read on to the end of the aligned word that holds the last byte
+    // (byte_scan::read_alignment): zeroed, so that it reads no byte that no read filled.
+    const std::size_t word_end = (limit_ + byte_scan::read_alignment - 1) /
+                                 byte_scan::read_alignment * byte_scan::read_alignment;
+    std::memset(buffer_.data() + limit_, 0, word_end - limit_);
     return limit_ >= wanted;
 }
 

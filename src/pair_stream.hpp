@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <span>
 
-#include "byte_scan/block_loops.hpp"
+#include "byte_scan/generic/block_loops.hpp"
 #include "byte_source.hpp"
 
 namespace quendral {
@@ -76,9 +76,11 @@ private:
     std::uint64_t line_offset_ = 0;  // file offset of the current line's first byte
     int read_errno_ = 0;
     bool at_end_ = false;
-    // Left unset: only bytes read into it are looked at. Aligned to a word, and a whole number
-    // of words long, so that the block scanner, which may read the rest of the aligned words
-    // around the bytes it is shown (byte_scan/block_loops.hpp), never reaches past it.
+    // Left unset but for the bytes from the limit to the next word boundary, which each refill
+    // zeroes: the block scanner may read the rest of the aligned words around the bytes it is
+    // shown (byte_scan/generic/block_loops.hpp), and so reads only bytes a read or a refill
+    // wrote. Aligned to a word, and a whole number of words long, so that it never reaches
+    // past the buffer.
     static constexpr std::size_t buffer_alignment = 16;
     static_assert(buffer_alignment % byte_scan::read_alignment == 0 &&
                       buffer_size % byte_scan::read_alignment == 0,

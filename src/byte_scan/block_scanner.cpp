@@ -1,43 +1,55 @@
 #include "block_scanner.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "processor.hpp"
-#include "variant_choice.hpp"
 #include "variant_table.hpp"
 
 namespace quendral::byte_scan {
 
 namespace {
 
-// The loops of `V`, which only a variant this build holds has: its file defines them.
+// The loops of `V` where this target's program holds it, whose file defines them; none
+// elsewhere, which nothing asks for (use_variant() takes only the program's).
 template <variant V>
 loop_set loops_if_held() {
-    if constexpr (row_of(V).held) {
+    if constexpr (in_program(V)) {
         return loops_for<V>();
     } else {
-        return loops_for<variant::words>();
+        return {};
     }
 }
 
 loop_set loops_of(variant v) {
     switch (v) {
-#define QUENDRAL_SCAN_CASE_OF(name, held, targets, needs) \
-    case variant::name: return loops_if_held<variant::name>();
-        QUENDRAL_SCAN_VARIANT_ROWS(QUENDRAL_SCAN_CASE_OF)
-#undef QUENDRAL_SCAN_CASE_OF
+        case variant::words: return loops_if_held<variant::words>();
+        case variant::portable: return loops_if_held<variant::portable>();
+        case variant::sse2: return loops_if_held<variant::sse2>();
+        case variant::avx2: return loops_if_held<variant::avx2>();
+        case variant::neon: return loops_if_held<variant::neon>();
+        case variant::vsx: return loops_if_held<variant::vsx>();
+        case variant::zvector: return loops_if_held<variant::zvector>();
     }
-    return loops_for<variant::words>();  // not reached: the switch covers every variant
+    return {};  // not reached: the switch covers every variant
 }
 
-// In static storage and all zeros until the first long run: nothing to do at start-up.
+// In static storage and all zeros until the first long run: nothing to do at start-up. Nor is
+// what the processor has a local static, whose guard would cost the static PIE's start the
+// relocations of the guard's exception.
 loop_set in_use{};
+std::optional<feature_set> asked_features;
 
 void choose_if_none() {
-    if (in_use.blanks == nullptr) in_use = loops_of(choice_among(held_variants, this_processor()));
+    if (in_use.blanks == nullptr) in_use = loops_of(choice(this_target, processor_features()));
 }
 
 }  // namespace
+
+feature_set processor_features() {
+    if (!asked_features) asked_features = this_processor();
+    return *asked_features;
+}
 
 const loop_set& active_loops() {
     choose_if_none();
@@ -49,29 +61,17 @@ variant active_variant() {
     return in_use.owner;
 }
 
-std::span<const variant> built_variants() { return held_variants; }
-
-namespace {
-
-// The built variants that this processor runs, or those it does not.
-std::vector<variant> built_where_this_processor_runs(bool runs) {
-    const processor_report here = this_processor();
+std::vector<variant> runnable_variants() {
     std::vector<variant> found;
-    for (const variant v : held_variants) {
-        if (runs_on(v, here) == runs) found.push_back(v);
+    for (const variant v : program_variants) {
+        if (runs_on(v, processor_features())) found.push_back(v);
     }
     return found;
 }
 
-}  // namespace
-
-std::vector<variant> runnable_variants() { return built_where_this_processor_runs(true); }
-
-std::vector<variant> missing_variants() { return built_where_this_processor_runs(false); }
-
 bool use_variant(variant v) {
-    if (std::ranges::find(held_variants, v) == held_variants.end() ||
-        !runs_on(v, this_processor())) {
+    if (std::ranges::find(program_variants, v) == program_variants.end() ||
+        !runs_on(v, processor_features())) {
         return false;
     }
     in_use = loops_of(v);
@@ -80,13 +80,17 @@ bool use_variant(variant v) {
 
 void use_loops(const loop_set& loops) { in_use = loops; }
 
-// A switch of literals, not the table's names, for the reason variant_needs says.
+// A switch of literals rather than a table of names, whose pointers would each cost the static
+// PIE's start a relocation.
 std::string_view variant_name(variant v) {
     switch (v) {
-#define QUENDRAL_SCAN_NAME_OF(name, held, targets, needs) \
-    case variant::name: return #name;
-        QUENDRAL_SCAN_VARIANT_ROWS(QUENDRAL_SCAN_NAME_OF)
-#undef QUENDRAL_SCAN_NAME_OF
+        case variant::words: return "words";
+        case variant::portable: return "portable";
+        case variant::sse2: return "sse2";
+        case variant::avx2: return "avx2";
+        case variant::neon: return "neon";
+        case variant::vsx: return "vsx";
+        case variant::zvector: return "zvector";
     }
     return "unknown";  // not reached: the switch covers every variant
 }

@@ -1,16 +1,9 @@
 #pragma once
-// The ways the block scanner can scan (block_scanner.hpp), one for each row of the table of
-// variants in CMakeLists.txt, in its order, slowest first: which of them a build holds, their
-// flags and what each needs of the processor are all there (variant_table.hpp reads them).
-
-#include "variant_rows.hpp"
+// The ways the block scanner can scan (block_scanner.hpp): one for each row of the table of
+// variants (variant_table.hpp), in its order, which is slowest first on each target.
 
 namespace quendral::byte_scan {
 
-enum class variant : unsigned char {
-#define QUENDRAL_SCAN_NAME_OF(name, held, targets, needs) name,
-    QUENDRAL_SCAN_VARIANT_ROWS(QUENDRAL_SCAN_NAME_OF)
-#undef QUENDRAL_SCAN_NAME_OF
-};
+enum class variant : unsigned char { words, portable, sse2, avx2, neon, vsx, zvector };
 
 }  // namespace quendral::byte_scan

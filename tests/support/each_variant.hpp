@@ -5,51 +5,50 @@
 //     test::for_each_variant([&](const test::scanner& s) { ... });
 //
 // runs the body once with each in use and then puts back the one that was. They are the
-// variants of the program that this processor runs, and then the test build's copies of
-// variants over an emulation of their instructions, which run on every processor of the
-// target and which the program never holds: on x86, AVX-512BW over SIMDe, named
-// avx512bw_simde (tests/byte_scan/avx512bw_simde.cpp). The first call in a process writes to
-// standard error which scanners run and which variants are skipped for lack of the
-// instructions, so that every test log names them.
+// variants that the tests hold (the program's and, on x86, words and portable besides:
+// tests_only.hpp) that this processor runs. The first call in a process writes to standard
+// error which run and which are skipped for lack of the instructions, so that every test log
+// names them.
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "byte_scan/block_scanner.hpp"
+#include "byte_scan/tests_only.hpp"
 
 namespace quendral::test {
 
-#ifdef QUENDRAL_TEST_AVX512BW_SIMDE
-// The AVX-512BW variant's loops, built over SIMDe (tests/byte_scan/avx512bw_simde.cpp).
-byte_scan::loop_set avx512bw_simde_loops();
-#endif
-
-// A block scanner that the tests run: one of the program's variants, or a copy of one over an
-// emulation of its instructions.
+// A block scanner that the tests run.
 struct scanner {
     std::string_view name;
-    byte_scan::variant variant;                   // whose byte classes its loops are built over
-    byte_scan::loop_set (*emulated)() = nullptr;  // the copy's loops; null for the program's own
+    byte_scan::variant variant;  // whose byte classes its loops are built over
 };
 
 inline void PrintTo(const scanner& s, std::ostream* out) { *out << s.name; }
 
-// The scanners that run here, slowest first, and the emulated copies last.
+// The scanners that run here, slowest first.
 inline std::vector<scanner> scanners() {
     std::vector<scanner> all;
-    for (const byte_scan::variant v : byte_scan::runnable_variants()) {
+    for (const byte_scan::variant v : byte_scan::runnable_test_variants()) {
         all.push_back({byte_scan::variant_name(v), v});
     }
-#ifdef QUENDRAL_TEST_AVX512BW_SIMDE
-    all.push_back({"avx512bw_simde", byte_scan::variant::avx512bw, &avx512bw_simde_loops});
-#endif
     return all;
 }
 
-// "ran portable sse2 ...; skipped for lack of instructions: ..." (or "none").
+// The variants that the tests hold and this processor cannot run.
+inline std::vector<byte_scan::variant> missing_variants() {
+    const std::vector<byte_scan::variant> runnable = byte_scan::runnable_test_variants();
+    std::vector<byte_scan::variant> missing;
+    for (const byte_scan::variant v : byte_scan::test_variants) {
+        if (std::ranges::find(runnable, v) == runnable.end()) missing.push_back(v);
+    }
+    return missing;
+}
+
+// "ran words portable sse2 ...; skipped for lack of instructions: ..." (or "none").
 inline std::string variants_report() {
     std::string report = "block scanner variants: ran";
     for (const scanner& s : scanners()) {
@@ -57,7 +56,7 @@ inline std::string variants_report() {
         report += s.name;
     }
     report += "; skipped for lack of instructions:";
-    const auto missing = byte_scan::missing_variants();
+    const auto missing = missing_variants();
     if (missing.empty()) report += " none";
     for (const byte_scan::variant v : missing) {
         report += ' ';
@@ -80,16 +79,9 @@ class in_variant {
 public:
     explicit in_variant(byte_scan::variant v) : before_(byte_scan::active_loops()) {
         report_variants_once();
-        byte_scan::use_variant(v);
+        byte_scan::use_test_variant(v);
     }
-    explicit in_variant(const scanner& s) : before_(byte_scan::active_loops()) {
-        report_variants_once();
-        if (s.emulated != nullptr) {
-            byte_scan::use_loops(s.emulated());
-        } else {
-            byte_scan::use_variant(s.variant);
-        }
-    }
+    explicit in_variant(const scanner& s) : in_variant(s.variant) {}
     in_variant(const in_variant&) = delete;
     in_variant& operator=(const in_variant&) = delete;
     ~in_variant() { byte_scan::use_loops(before_); }

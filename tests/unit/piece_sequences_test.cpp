@@ -248,19 +248,6 @@ using sequence_case = std::tuple<named_family, frame>;
 
 class piece_sequences : public testing::TestWithParam<sequence_case> {};
 
-// A file, and the model's reads of it.
-struct modelled_file {
-    sequence pieces;
-    std::string text;
-    test::run_reads reads;
-};
-
-// The scanners take turns over batches of files: the model reads each file once, and the
-// scanner in use changes once a batch, not once a file, since each change asks the processor
-// (CPUID, which a virtual machine's hypervisor traps: a change a file took three times as long
-// as the reads themselves).
-constexpr std::size_t batch_size = 512;
-
 // Both reads of each file, in each read size and with each scanner, agree with the model's.
 TEST_P(piece_sequences, read_as_the_model_does) {
     const named_family& fam = std::get<0>(GetParam());
@@ -270,35 +257,28 @@ TEST_P(piece_sequences, read_as_the_model_does) {
     std::size_t files = 0;
     std::size_t shown = 0;
     std::vector<std::size_t> disagreeing(scanners.size(), 0);  // files, by scanner
-    std::vector<modelled_file> batch;
-    const auto read_batch = [&] {
+    // The model reads each file once; each scanner then reads it, taking its turn as cheaply
+    // as a pointer's copy, as the probe runs once a process.
+    for_each_sequence(in_frame(fam.sequences(), f.name), [&](const sequence& s) {
+        const std::string text = file_of(s, f);
+        test::model_reader model(text);
+        const test::run_reads reads = test::read_run(model);
+        ++files;
         for (std::size_t i = 0; i < scanners.size(); ++i) {
             const test::in_variant in_use(scanners[i]);
-            for (const modelled_file& file : batch) {
-                for (const std::size_t chunk : chunks_for(file.text)) {
-                    const testing::AssertionResult agrees =
-                        test::agrees_with_model_run(file.text, file.reads, {.chunk = chunk});
-                    if (agrees) continue;
-                    if (++shown <= reported) {
-                        ADD_FAILURE() << scanners[i].name << ": " << names_of(file.pieces) << ": "
-                                      << agrees.message();
-                    }
-                    ++disagreeing[i];
-                    break;
+            for (const std::size_t chunk : chunks_for(text)) {
+                const testing::AssertionResult agrees =
+                    test::agrees_with_model_run(text, reads, {.chunk = chunk});
+                if (agrees) continue;
+                if (++shown <= reported) {
+                    ADD_FAILURE() << scanners[i].name << ": " << names_of(s) << ": "
+                                  << agrees.message();
                 }
+                ++disagreeing[i];
+                break;
             }
         }
-        batch.clear();
-    };
-    for_each_sequence(in_frame(fam.sequences(), f.name), [&](const sequence& s) {
-        modelled_file file{s, file_of(s, f), {}};
-        test::model_reader model(file.text);
-        file.reads = test::read_run(model);
-        batch.push_back(std::move(file));
-        ++files;
-        if (batch.size() == batch_size) read_batch();
     });
-    read_batch();
     for (std::size_t i = 0; i < scanners.size(); ++i) {
         EXPECT_EQ(disagreeing[i], 0U) << "files that the reader with " << scanners[i].name
                                       << " reads otherwise than its model, of " << files

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "byte_scan/block_scanner.hpp"
+#include "byte_scan/tests_only.hpp"
 #include "system_io.hpp"
 
 namespace {
@@ -29,7 +29,7 @@ void say(int fd, std::string_view text) {
 
 void force_variant(int argc, char** argv) {
     namespace byte_scan = quendral::byte_scan;
-    if (!byte_scan::use_variant(byte_scan::variant::QUENDRAL_FORCED_VARIANT)) {
+    if (!byte_scan::use_test_variant(byte_scan::variant::QUENDRAL_FORCED_VARIANT)) {
         say(standard_error, "this processor lacks the instructions of the forced variant\n");
         std::_Exit(77);
     }

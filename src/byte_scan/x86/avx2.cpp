@@ -3,10 +3,15 @@
 
 #include <immintrin.h>
 
-#include "block_loops.hpp"
-#include "flags_of_avx2.hpp"  // its flags give what its row needs, and no more
+#include "byte_scan/generic/block_loops.hpp"
+#include "byte_scan/variant_table.hpp"
 
 namespace quendral::byte_scan {
+
+static_assert(in_tests(variant::avx2) && runs_on(variant::avx2, compiled_features),
+              "x86/avx2.cpp: its flags must give AVX2, AVX, BMI1 and POPCNT, which its row "
+              "needs (src/byte_scan/CMakeLists.txt)");
+
 namespace {
 
 // Space, tab, newline and carriage return differ in their low four bits (0, 9, 10 and 13): a

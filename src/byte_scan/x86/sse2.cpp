@@ -3,10 +3,13 @@
 
 #include <emmintrin.h>
 
-#include "block_loops.hpp"
-#include "flags_of_sse2.hpp"  // its flags give what its row needs, and no more
+#include "byte_scan/generic/block_loops.hpp"
+#include "byte_scan/variant_table.hpp"
 
 namespace quendral::byte_scan {
+
+static_assert(in_tests(variant::sse2), "x86/sse2.cpp is built for x86 alone");
+
 namespace {
 
 struct sse2_classes {

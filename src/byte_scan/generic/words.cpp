@@ -10,10 +10,14 @@
 
 #include <cstring>
 
-#include "block_loops.hpp"
-#include "flags_of_words.hpp"  // its flags give what its row needs, and no more
+#include "byte_scan/generic/block_loops.hpp"
+#include "byte_scan/variant_table.hpp"
 
 namespace quendral::byte_scan {
+
+static_assert(in_tests(variant::words),
+              "generic/words.cpp is built where the program or its tests hold it");
+
 namespace {
 
 struct words_classes {

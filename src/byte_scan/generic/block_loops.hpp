@@ -16,8 +16,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "byte_scan/variant.hpp"
 #include "compiler_builtins.hpp"
-#include "variant.hpp"
 
 // Where a debug build runs under AddressSanitizer, the loops assert that each view meets the
 // contract of read_alignment below.
