@@ -34,7 +34,6 @@ void PrintTo(const start_case& row, std::ostream* out) { *out << row.name; }
 class windows_started_run : public ::testing::TestWithParam<start_case> {};
 
 TEST_P(windows_started_run, keeps_its_promise) {
-    if (!runs_on_windows()) GTEST_SKIP() << "the launcher is a Windows program";
     const start_case& row = GetParam();
     run_setup setup;
     setup.start = row.start;

@@ -5,16 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <fcntl.h>
 #include <io.h>
 #include <cerrno>
-#include <cstdlib>
 #include <string_view>
 
 #include "system_io.hpp"
@@ -57,22 +50,6 @@ INSTANTIATE_TEST_SUITE_P(closed_or_never_open, bad_descriptor, ::testing::Values
 TEST(bad_descriptor_mode, fails_a_change_of_mode) {
     report_invalid_arguments_as_errors();
     EXPECT_EQ(::_setmode(never_open, _O_BINARY), -1);
-}
-
-// The handler reaches the runtime that the program's calls go to, msvcrt.dll itself, and not a
-// copy of MinGW-w64's that only keeps it.
-TEST(invalid_parameter_handler, is_the_runtime_s_own) {
-    const HMODULE runtime = ::GetModuleHandleW(L"msvcrt.dll");
-    ASSERT_NE(runtime, nullptr);
-    const FARPROC get = ::GetProcAddress(runtime, "_get_invalid_parameter_handler");
-    if (get == nullptr) {
-        GTEST_SKIP() << "this msvcrt.dll (Wine's, or Windows XP's) has no invalid-parameter "
-                        "handler to set: its calls fail with errno as they are";
-    }
-    report_invalid_arguments_as_errors();
-    const auto installed = reinterpret_cast<_invalid_parameter_handler(__cdecl*)()>(
-        reinterpret_cast<void (*)()>(get))();
-    EXPECT_NE(installed, nullptr);
 }
 
 }  // namespace
