@@ -5,11 +5,11 @@
 // mode: in text mode a read turns CR LF into LF and ends at a Ctrl-Z byte, and a write turns LF
 // into CR LF. Every descriptor here is binary, so the bytes are the same as on Linux.
 
-// The descriptor calls of the runtime that the program links, msvcrt.dll (MinGW-w64's default),
-// call its invalid-parameter handler where Windows' own copy finds an argument invalid: a
-// descriptor that is not open, as standard output is in a process started without it. The
-// default handler ends the process, with no diagnostic and a status other than 1; the one here
-// returns, and the call fails with EBADF, as on POSIX.
+// The runtime that the program links is msvcrt.dll (MinGW-w64's default). Windows' C runtimes
+// may call an invalid-parameter handler where a call finds an argument invalid: a descriptor
+// that is not open, as standard output is in a process started without it. The default one ends
+// the process, with no diagnostic and a status other than 1; the one here returns, and the call
+// fails with EBADF, as on POSIX.
 //
 // The program's calls, and what they are given:
 //   _setmode   standard output and standard error: a process may be started without either
@@ -63,9 +63,9 @@ void report_invalid_arguments_as_errors() {
     ::_set_invalid_parameter_handler(return_from_the_call);
 #else
     // MinGW-w64's library for msvcrt.dll has a _set_invalid_parameter_handler of its own, which
-    // only keeps the handler: the DLL never sees it. The DLL's own export is called instead.
-    // Windows' msvcrt.dll has had it since Vista; one without it (Wine's, or XP's) calls no
-    // handler, and its calls fail with errno as they are.
+    // only keeps the handler: the DLL never sees it. The DLL's own export is called instead,
+    // where it has one; a msvcrt.dll without it (Wine 8's) has no handler to call, and its calls
+    // fail with errno as they are.
     const HMODULE runtime = ::GetModuleHandleW(L"msvcrt.dll");
     if (runtime == nullptr) return;
     const FARPROC found = ::GetProcAddress(runtime, "_set_invalid_parameter_handler");

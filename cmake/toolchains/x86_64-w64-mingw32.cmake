@@ -6,10 +6,10 @@
 #
 # The C runtime is msvcrt.dll, the one that every Windows since XP has: Debian's MinGW-w64 builds
 # its C++ library, its startup code and libmingwex for it (-dumpspecs: -lmsvcrt), and it is
-# linked so here on purpose. Debian ships MinGW-w64's libraries for the UCRT too (libucrt.a) and
+# kept so here on purpose. Debian ships MinGW-w64's libraries for the UCRT too (libucrt.a) and
 # Wine has a ucrtbase.dll, but a program linked to the UCRT by this compiler would mix the two
-# runtimes' headers in one program. Where msvcrt.dll finds an argument invalid, it calls a handler
-# that would end the program: system_io_windows.cpp installs one that returns.
+# runtimes' headers in one program. Where a call finds an argument invalid, a Windows C runtime
+# may call a handler that ends the program: system_io_windows.cpp installs one that returns.
 #
 # Tests and the end-to-end harness run the programs through CMAKE_CROSSCOMPILING_EMULATOR. Wine
 # keeps its Windows installation (a prefix) in the build tree, made on the first start, so a
