@@ -124,7 +124,9 @@ int main(int /*argc*/, char** /*argv*/) {
     double compared[2] = {no_value, no_value};
     double reference[2] = {no_value, no_value};
 
-    quendral::write_standard_streams_as_bytes();
+    quendral::report_invalid_arguments_as_errors();
+    // Told at the write, in its turn: the steps before it run, and fail, as they would anyway.
+    const int output_mode_error = quendral::write_standard_streams_as_bytes();
     const int fd = open_for_reading();
     {
         quendral::fd_source source(fd);
@@ -139,6 +141,10 @@ int main(int /*argc*/, char** /*argv*/) {
     const double p1 = quendral::percent_error(compared[0], reference[0]);
     const double p2 = quendral::percent_error(compared[1], reference[1]);
 
+    if (output_mode_error != 0) {
+        fail_system(diagnostic(write_report).text("cannot set standard output to binary mode"),
+                    output_mode_error);
+    }
     int error = quendral::write_all(STDOUT_FILENO, quendral::report_line(p1, p2));
     // Some file systems, NFS among them, report a failed write only when the file is closed.
     if (error == 0) error = quendral::close_file(STDOUT_FILENO);

@@ -21,8 +21,11 @@ int open_for_reading(const char* name) {
     return fd;
 }
 
+// POSIX's calls fail with errno as they are.
+void report_invalid_arguments_as_errors() {}
+
 // POSIX descriptors never translate what they carry.
-void write_standard_streams_as_bytes() {}
+int write_standard_streams_as_bytes() { return 0; }
 
 std::ptrdiff_t fd_source::read(std::span<char> out) {
     for (;;) {

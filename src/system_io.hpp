@@ -18,10 +18,18 @@ namespace quendral {
 // directory is no file to read, and fails with EISDIR wherever the system would open it.
 [[nodiscard]] int open_for_reading(const char* name);
 
+// Has every call below report an argument that it finds invalid, such as a descriptor that is
+// not open, by its result and errno, as POSIX's calls do. Windows' C runtimes call a handler
+// instead, whose default may end the program there, before it has said why: a handler that
+// returns is installed. Elsewhere it does nothing. Called first, before any of them.
+void report_invalid_arguments_as_errors();
+
 // Has standard output and standard error take bytes as they are, so that a line ends in a
 // newline alone; a system that translates line ends (Windows' C runtime, whose descriptors do
-// unless told not to) is told not to. Elsewhere it does nothing.
-void write_standard_streams_as_bytes();
+// unless told not to) is told not to. Returns 0, or the errno of the change to standard output,
+// which then must take no line: it would not carry the line's bytes. Standard error's failure is
+// not told: it is where a diagnostic would go. Elsewhere it does nothing and returns 0.
+[[nodiscard]] int write_standard_streams_as_bytes();
 
 // Reads an open file descriptor with read(2).
 class fd_source final : public byte_source {

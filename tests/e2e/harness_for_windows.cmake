@@ -4,6 +4,11 @@
 # programs (CMAKE_CROSSCOMPILING_EMULATOR: Wine).
 include(ExternalProject)
 
+# What the harness cannot do through Wine, a Windows program does for it: start quendral.exe with
+# a standard handle missing, or with tmpfile held open without sharing.
+add_executable(quendral_launcher_for_windows launcher_for_windows.cpp)
+target_link_libraries(quendral_launcher_for_windows PRIVATE quendral_options)
+
 set(harness_dir ${CMAKE_CURRENT_BINARY_DIR}/harness)
 set(harness_program ${harness_dir}/tests/e2e/quendral_e2e)
 set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/quendral_e2e_suites.cmake)
@@ -12,6 +17,7 @@ ExternalProject_Add(quendral_e2e_harness
   BINARY_DIR ${harness_dir}
   CMAKE_ARGS
     -DQUENDRAL_E2E_PROGRAM=$<TARGET_FILE:quendral>
+    -DQUENDRAL_E2E_LAUNCHER=$<TARGET_FILE:quendral_launcher_for_windows>
   CMAKE_CACHE_ARGS
     -DCMAKE_BUILD_TYPE:STRING=Release
     -DQUENDRAL_BUILD_TESTS:BOOL=ON
@@ -23,7 +29,7 @@ ExternalProject_Add(quendral_e2e_harness
   BUILD_ALWAYS ON
   BUILD_BYPRODUCTS ${harness_program}
   INSTALL_COMMAND ""
-  DEPENDS quendral wine_prefix)
+  DEPENDS quendral quendral_launcher_for_windows wine_prefix)
 # Each suite one test, as under an emulator (tests/CMakeLists.txt): Wine starts for each run.
 ExternalProject_Add_Step(quendral_e2e_harness suites
   COMMAND ${CMAKE_COMMAND} -D emulator= -D program=${harness_program} -D prefix=e2e.

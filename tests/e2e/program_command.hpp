@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "run_quendral.hpp"
+
 namespace quendral::e2e {
 
 struct program_command {
@@ -13,8 +15,10 @@ struct program_command {
 };
 
 // `program` is the path of the program to run: the built one, or a copy of it that another
-// user can reach. `arguments` are those after the program's name.
+// user can reach. `arguments` are those after the program's name. A Windows program not started
+// directly is started by the launcher, which takes no arguments for it.
 [[nodiscard]] program_command quendral_command(const std::string& program,
-                                               const std::vector<std::string>& arguments);
+                                               const std::vector<std::string>& arguments,
+                                               windows_start start = windows_start::direct);
 
 }  // namespace quendral::e2e

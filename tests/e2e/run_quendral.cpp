@@ -78,8 +78,8 @@ run_outcome run_quendral(const file_pieces& content, const run_setup& setup) {
 
     child_plan plan;
     std::optional<temporary_path> copy_directory;
-    const program_command command =
-        quendral_command(program_for(setup, directory, copy_directory, plan), setup.arguments);
+    const program_command command = quendral_command(
+        program_for(setup, directory, copy_directory, plan), setup.arguments, setup.start);
     plan.directory = directory_name.c_str();
     plan.file_size_limit = static_cast<rlim_t>(setup.file_size_limit);
 

@@ -50,6 +50,16 @@ enum class output_kind {
     file,         // a regular file outside the run's directory, read back into run_outcome::out
 };
 
+// How a Windows program is started, where not directly under Wine: by the launcher of the
+// Windows build (launcher_for_windows.cpp), which Wine runs in its place.
+enum class windows_start {
+    direct,              // as any other program, with the three standard handles of Wine
+    without_stdin,       // with no standard input handle
+    without_stdout,      // with no standard output handle
+    without_stderr,      // with no standard error handle
+    pair_file_unshared,  // while the launcher holds tmpfile open and shares it with no one
+};
+
 struct run_setup {
     std::vector<std::string> arguments;  // after the program name
     pair_file_kind file = pair_file_kind::regular;
@@ -82,6 +92,8 @@ struct run_setup {
     int failing_errno = EIO;
     // Descriptor 0 is closed rather than /dev/null, so that the program's open gets it.
     bool stdin_closed = false;
+    // Windows only (runs_on_windows()).
+    windows_start start = windows_start::direct;
 };
 
 // False where run_setup::unprivileged cannot be met: this process is root and the system has

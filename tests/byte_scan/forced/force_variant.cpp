@@ -23,7 +23,7 @@ constexpr int standard_error = 2;
 
 void say(int fd, std::string_view text) {
     // Nothing more can be done where the message does not go out: the status tells.
-    quendral::write_standard_streams_as_bytes();
+    [[maybe_unused]] const int mode_error = quendral::write_standard_streams_as_bytes();
     [[maybe_unused]] const int error = quendral::write_all(fd, text);
 }
 
