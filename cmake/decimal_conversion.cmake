@@ -2,8 +2,9 @@
 #
 # std::from_chars on double where the C++ library has it; libc++ before LLVM 20, the C++ library
 # of macOS and of the BSDs' clang, has none. There the text goes to the C library's strtod
-# (src/strtod_conversion.cpp), which glibc, musl, macOS's libc, the BSDs' and the Windows UCRT
-# all round correctly, with the same results. The program never leaves the "C" locale it starts
+# (src/strtod_conversion.cpp), which glibc, musl, macOS's libc and the BSDs' all round
+# correctly, with the same results. (The Windows program, built with GCC's libstdc++, takes
+# from_chars.) The program never leaves the "C" locale it starts
 # in, so strtod takes '.' as the decimal point wherever it runs. What decides is the call
 # itself, compiled and linked with the build's own compiler and flags, not the library's name
 # or version.
