@@ -39,7 +39,7 @@ inline constexpr std::size_t block = 64;
 // Whole 64-byte blocks of blanks and line ends, and where they stop.
 struct blank_run {
     std::size_t length;         // how many bytes are blanks and line ends
-    std::uint64_t newlines;     // how many of them are newlines
+    std::size_t newlines;       // how many of them are newlines
     std::size_t after_newline;  // the index just past the last newline, when there is one
 };
 
@@ -101,15 +101,26 @@ struct block_loops {
     static std::size_t first(std::uint64_t mask) {
         return static_cast<std::size_t>(builtins::lowest_set_bit(mask));
     }
-    static std::uint64_t ones(std::uint64_t mask) {
-#if (defined(__x86_64__) || defined(__i386__)) && !defined(__POPCNT__)
+    static std::size_t ones(std::uint64_t mask) {
+#if defined(__x86_64__) && !defined(__POPCNT__)
         // Without the instruction the builtin is a call into the compiler's library.
         mask -= (mask >> 1) & 0x5555'5555'5555'5555;
         mask = (mask & 0x3333'3333'3333'3333) + ((mask >> 2) & 0x3333'3333'3333'3333);
         mask = (mask + (mask >> 4)) & 0x0f0f'0f0f'0f0f'0f0f;
-        return (mask * 0x0101'0101'0101'0101) >> 56;
+        return static_cast<std::size_t>((mask * 0x0101'0101'0101'0101) >> 56);
+#elif defined(__i386__) && !defined(__POPCNT__)
+        // The same in the halves' registers, which are added once their nibbles hold at most
+        // 4, so that the sum of a nibble still fits.
+        std::uint32_t low = static_cast<std::uint32_t>(mask);
+        std::uint32_t high = static_cast<std::uint32_t>(mask >> 32);
+        low -= (low >> 1) & 0x5555'5555;
+        high -= (high >> 1) & 0x5555'5555;
+        std::uint32_t sum = (low & 0x3333'3333) + ((low >> 2) & 0x3333'3333) +
+                            (high & 0x3333'3333) + ((high >> 2) & 0x3333'3333);
+        sum = (sum & 0x0f0f'0f0f) + ((sum >> 4) & 0x0f0f'0f0f);
+        return (sum * 0x0101'0101) >> 24;
 #else
-        return static_cast<std::uint64_t>(builtins::set_bits(mask));
+        return static_cast<std::size_t>(builtins::set_bits(mask));
 #endif
     }
     // The index just past the last set bit of `mask`, which has one.
@@ -173,13 +184,16 @@ struct block_loops {
     // of them, whose place is worked out once, as the run ends. Which step that is is a choice
     // without a branch: whether a step holds a newline is often as likely as not.
     struct blank_scan {
-        std::uint64_t newlines = 0;
+        std::size_t newlines = 0;
         std::size_t last_newline_step = 0;  // where newlines != 0
-        std::uint64_t waiting_cr = 0;       // 1 when the last byte taken is a carriage return
+        std::size_t waiting_cr = 0;         // 1 when the last byte taken is a carriage return
 
+        // A count fits in a size_t, as the newlines are bytes of the view: kept so, a 32-bit
+        // target adds and tests one register a step, not a pair.
         void count(std::size_t at, std::uint64_t found) {
-            newlines += found;
-            last_newline_step = found != 0 ? at : last_newline_step;
+            const auto counted = static_cast<std::size_t>(found);
+            newlines += counted;
+            last_newline_step = counted != 0 ? at : last_newline_step;
         }
     };
 
@@ -227,7 +241,7 @@ struct block_loops {
             return false;
         }
         scan.count(at, ones(m.newline));
-        scan.waiting_cr = m.cr >> (block - 1);
+        scan.waiting_cr = static_cast<std::size_t>(m.cr >> (block - 1));
         return true;
     }
 
