@@ -95,7 +95,8 @@ struct plain_newlines {
 //   newline(p), other_than_zero(p), other_than_digit(p): masks; blanks(p): blank_masks;
 // and for a step of two blocks, plain_step(p): plain_newlines. A variant whose masks cost more
 // than its vectors also has plain_crlf_step(p), the same with carriage returns before newlines,
-// which the loop takes from the first step that has one.
+// which the loop takes from the first step that has one, and may have only_digits(p), true
+// just where the step is all digits, which the loop over digits asks before it makes masks.
 template <class Classes>
 struct block_loops {
     static std::size_t first(std::uint64_t mask) {
@@ -153,12 +154,14 @@ struct block_loops {
                "the view's object must hold the aligned words around it (read_alignment)");
     }
 
-    // Two blocks a step, so that the test that ends the loop waits on both at once.
-    template <class Mask>
-    static std::size_t before(const char* bytes, std::size_t size, Mask mask) {
+    // Two blocks a step, so that the test that ends the loop waits on both at once. Where
+    // `clear` tells of a step that it holds no stop, its masks are not made.
+    template <class Mask, class Clear>
+    static std::size_t before(const char* bytes, std::size_t size, Mask mask, Clear clear) {
         check_view(bytes, size);
         std::size_t at = 0;
         for (; size - at >= 2 * block; at += 2 * block) {
+            if (clear(bytes + at)) continue;
             const std::uint64_t stops = mask(bytes + at);
             const std::uint64_t later_stops = mask(bytes + at + block);
             if ((stops | later_stops) != 0) {
@@ -171,13 +174,25 @@ struct block_loops {
     }
 
     static std::size_t before_newline(const char* bytes, std::size_t size) {
-        return before(bytes, size, [](const char* p) { return Classes::newline(p); });
+        return before(
+            bytes, size, [](const char* p) { return Classes::newline(p); },
+            [](const char*) { return false; });
     }
     static std::size_t before_other_than_zero(const char* bytes, std::size_t size) {
-        return before(bytes, size, [](const char* p) { return Classes::other_than_zero(p); });
+        return before(
+            bytes, size, [](const char* p) { return Classes::other_than_zero(p); },
+            [](const char*) { return false; });
     }
     static std::size_t before_other_than_digit(const char* bytes, std::size_t size) {
-        return before(bytes, size, [](const char* p) { return Classes::other_than_digit(p); });
+        return before(
+            bytes, size, [](const char* p) { return Classes::other_than_digit(p); },
+            [](const char* p) {
+                if constexpr (requires { Classes::only_digits(p); }) {
+                    return Classes::only_digits(p);
+                } else {
+                    return false;
+                }
+            });
     }
 
     // A blank run in progress: its newlines so far, and the step of blocks that holds the last
