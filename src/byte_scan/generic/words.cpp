@@ -55,6 +55,17 @@ struct words_classes {
 
     static constexpr word broadcast(unsigned char c) { return each * c; }
 
+    // A constant of a loop, kept in a register on s390x, where an instruction that takes an
+    // operand from memory overwrites its register, so that the optimiser otherwise builds the
+    // constant again, in two instructions, at each use. Elsewhere it is left to the optimiser.
+    static word kept(word constant) {
+#if defined(__s390x__)
+        return builtins::in_register(constant);
+#else
+        return constant;
+#endif
+    }
+
     static word load(const char* p) {
         word w;
         std::memcpy(&w, p, sizeof w);
@@ -169,27 +180,43 @@ struct words_classes {
     // The quick tests leave out no stop. A byte of x ^ c that is zero borrows, so its high bit
     // is set after the subtraction; only bytes from 0x81 on, and a byte after a stop, are set
     // as well, and the mask finds them none.
+    //
+    // The constants of a quick test are kept(), and, where loads are plain, the words are
+    // loaded again for a mask, rather than kept from the test in every register and more.
+    static void reload_for_mask() {
+        if constexpr (!aligned_loads) builtins::reload_memory();
+    }
     static std::uint64_t newline(const char* p) {
-        const word maybe = any(p, spaces, [](word x) { return (x ^ broadcast('\n')) - each; });
+        const word newlines = kept(broadcast('\n'));
+        const word ones = kept(each);
+        const word maybe = any(p, spaces, [&](word x) { return (x ^ newlines) - ones; });
         if ((maybe & high) == 0) return 0;
+        reload_for_mask();
         return mask_of(p, spaces, [](word x) { return is(x, '\n'); });
     }
     static std::uint64_t other_than_zero(const char* p) {
-        if (any(p, zeros, [](word x) { return x ^ zeros; }) == 0) return 0;
+        const word zero_bytes = kept(zeros);
+        if (any(p, zeros, [&](word x) { return x ^ zero_bytes; }) == 0) return 0;
+        reload_for_mask();
         return mask_of(p, zeros, [](word x) { return is_not(x, '0'); });
     }
     // Without the low seven bits kept apart a byte may carry, but only one from 0x8a on, whose
     // own high bit is or-ed in.
     static std::uint64_t other_than_digit(const char* p) {
-        const word maybe = any(p, zeros, [](word x) {
-            const word y = x ^ zeros;
-            return (y + broadcast(0x76)) | y;
+        const word zero_bytes = kept(zeros);
+        const word past_nine = kept(broadcast(0x76));
+        const word maybe = any(p, zeros, [&](word x) {
+            const word y = x ^ zero_bytes;
+            return (y + past_nine) | y;
         });
         if ((maybe & high) == 0) return 0;
+        reload_for_mask();
         return mask_of(p, zeros, [](word x) { return not_digit(x); });
     }
     static blank_masks blanks(const char* p) {
-        if (any(p, spaces, [](word x) { return x ^ spaces; }) == 0) return {0, 0, 0};
+        const word space_bytes = kept(spaces);
+        if (any(p, spaces, [&](word x) { return x ^ space_bytes; }) == 0) return {0, 0, 0};
+        reload_for_mask();
         return {mask_of(p, spaces,
                         [](word x) {
                             return is_not(x, ' ') & is_not(x, '\t') & is_not(x, '\n') &
