@@ -236,18 +236,23 @@ struct words_classes {
     // 0x38: among the sixteen bytes made of those bits, only the three pass both. Neither
     // carries from a byte made of those bits, and a byte of any other bits fails the first
     // already. Of the three, only a newline has bit 1: they are counted in byte counters.
-    struct plain_tally {
+    // Its constants are kept() for the plain step; the tally with carriage returns has more
+    // of its own, and is the cheaper with none kept.
+    template <bool KeptConstants>
+    struct tally_of {
         word bits = 0;
         word sums = 0;
         word twos = 0;
+        word offset = KeptConstants ? kept(broadcast(0x27)) : broadcast(0x27);
+        word bit_1 = KeptConstants ? kept(broadcast(2)) : broadcast(2);
 
         void take(word x) {
             bits |= x;
             take_but_bits(x);
         }
         void take_but_bits(word x) {
-            sums |= x * 3 + broadcast(0x27);
-            twos += x & broadcast(2);
+            sums |= x * 3 + offset;
+            twos += x & bit_1;
         }
         [[nodiscard]] plain_newlines told(bool leading_newline) const {
             const bool plain = ((bits & ~broadcast(0x2b)) | (sums & broadcast(0x38))) == 0;
@@ -259,7 +264,9 @@ struct words_classes {
     // bit 2 is taken from it; bit 2 must then be one of a carriage return, which has bit 0 as
     // well, and the byte after it, a newline, which has bit 1. That byte's bit 1 is found one
     // byte on from bit 2 in a shift of the word, and of the word before it for its first byte.
-    struct crlf_tally : plain_tally {
+    using plain_tally = tally_of<true>;
+
+    struct crlf_tally : tally_of<false> {
         word previous = 0;
         word lone_cr = 0;  // bit 1: a byte after a carriage return is not a newline
         word not_cr = 0;   // bit 0: a byte with bit 2 is not a carriage return
@@ -270,10 +277,10 @@ struct words_classes {
             lone_cr |= cr_before & ~x;
             not_cr |= (x >> 2) & ~x;
             previous = x;
-            plain_tally::take(x & ~broadcast(4));
+            tally_of::take(x & ~broadcast(4));
         }
         [[nodiscard]] plain_newlines told(bool leading_newline) const {
-            plain_newlines result = plain_tally::told(leading_newline);
+            plain_newlines result = tally_of::told(leading_newline);
             result.plain =
                 result.plain && ((lone_cr & broadcast(2)) | (not_cr & broadcast(1))) == 0;
             return result;
@@ -338,14 +345,14 @@ struct words_classes {
     // quarters' tests stands for the union of their words, which is not taken again. Spaces
     // are the filler at both ends, so that nothing is taken off the count.
     template <std::size_t Q>
-    static word other_than_spaces(const step& words) {
+    static word other_than_spaces(const step& words, word space_bytes) {
         word other = 0;
-        each_of_quarter<Q>(words, [&](word x) { other |= x ^ spaces; });
+        each_of_quarter<Q>(words, [&](word x) { other |= x ^ space_bytes; });
         return other;
     }
     template <std::size_t Q>
-    static void tally_unless_spaces(const step& words, plain_tally& tally) {
-        const word other = other_than_spaces<Q>(words);
+    static void tally_unless_spaces(const step& words, word space_bytes, plain_tally& tally) {
+        const word other = other_than_spaces<Q>(words, space_bytes);
         if (other == 0) return;
         tally.bits |= other;
         // Where loads are aligned on a 32-bit target, the words kept from the test would take
@@ -356,11 +363,12 @@ struct words_classes {
     }
     static plain_newlines plain_step(const char* p) {
         const step words{p, spaces};
+        const word space_bytes = kept(spaces);
         plain_tally tally;
-        tally_unless_spaces<0>(words, tally);
-        tally_unless_spaces<1>(words, tally);
-        tally_unless_spaces<2>(words, tally);
-        tally_unless_spaces<3>(words, tally);
+        tally_unless_spaces<0>(words, space_bytes, tally);
+        tally_unless_spaces<1>(words, space_bytes, tally);
+        tally_unless_spaces<2>(words, space_bytes, tally);
+        tally_unless_spaces<3>(words, space_bytes, tally);
         if (tally.bits == 0) return {true, 0, *p == '\n'};
         return tally.told(*p == '\n');
     }
