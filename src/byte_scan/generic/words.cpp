@@ -262,34 +262,31 @@ struct words_classes {
 
     // With carriage returns, each is made a tab for the tally above, which it is where only
     // bit 2 is taken from it; bit 2 must then be one of a carriage return, which has bit 0 as
-    // well, and the byte after it, a newline, which has bit 1. That byte's bit 1 is found one
-    // byte on from bit 2 in a shift of the word, and of the word before it for its first byte.
+    // well, and the byte after it a newline, which has bit 1. That byte's bit 1 is found in
+    // the word of the bytes after each, the word shifted a byte with the first of the word
+    // after it moved in, so that each word is tallied with the one after it, and a word of
+    // spaces needs no tally of its own: the word before it finds a carriage return there.
     using plain_tally = tally_of<true>;
 
     struct crlf_tally : tally_of<false> {
-        word previous = 0;
-        word lone_cr = 0;  // bit 1: a byte after a carriage return is not a newline
-        word not_cr = 0;   // bit 0: a byte with bit 2 is not a carriage return
+        word bad = 0;  // bit 0: a byte with bit 2 is no carriage return with a newline next
 
-        void take(word x) {
-            const word cr_before = big_endian ? (x >> 9) | (previous << (8 * width - 9))
-                                              : (x << 7) | (previous >> (8 * width - 7));
-            lone_cr |= cr_before & ~x;
-            not_cr |= (x >> 2) & ~x;
-            previous = x;
+        void take(word x, word after) {
+            const word next = big_endian ? (x << 8) | (after >> (8 * width - 8))
+                                         : (x >> 8) | (after << (8 * width - 8));
+            bad |= (x >> 2) & ~(x & (next >> 1));
             tally_of::take(x & ~broadcast(4));
         }
         [[nodiscard]] plain_newlines told(bool leading_newline) const {
             plain_newlines result = tally_of::told(leading_newline);
-            result.plain =
-                result.plain && ((lone_cr & broadcast(2)) | (not_cr & broadcast(1))) == 0;
+            result.plain = result.plain && (bad & broadcast(1)) == 0;
             return result;
         }
     };
 
     // A step in quarters: those of spaces alone are told by one test each, which is all that a
-    // step of them needs; from the first quarter that is not, the rest is tallied. Each quarter
-    // is named at compile time, so that its words are straight code.
+    // step of them needs. Each quarter is named at compile time, so that its words are
+    // straight code.
     using step = words_at<2 * block>;
     static constexpr std::size_t quarter = step::whole / 4;
 
@@ -298,45 +295,6 @@ struct words_classes {
     static void each_of_quarter(const step& words, Visit visit) {
         for (std::size_t k = Q * quarter; k < (Q + 1) * quarter; ++k) visit(words(k));
         if constexpr (Q == 3 && aligned_loads) visit(words(step::whole));
-    }
-    template <std::size_t Q>
-    static bool spaces_only(const step& words) {
-        word other = 0;
-        each_of_quarter<Q>(words, [&](word x) { other |= x ^ spaces; });
-        return other == 0;
-    }
-    template <std::size_t Q, class Tally>
-    static void tally_quarter(const step& words, Tally& tally) {
-        each_of_quarter<Q>(words, [&](word x) { tally.take(x); });
-    }
-    // Out of line, so that the words are loaded again rather than kept from the tests before,
-    // which would take every register and more. The step's last byte may be a carriage return
-    // that waits for the next step: with newlines after it as filler, where loads are aligned,
-    // it passes, and they are taken off the count.
-    template <class Tally>
-    [[gnu::noinline]] static plain_newlines tallied_from(const char* p, std::size_t q) {
-        const step words{p, spaces, each * '\n'};
-        Tally tally;
-        switch (q) {
-            case 0: tally_quarter<0>(words, tally); [[fallthrough]];
-            case 1: tally_quarter<1>(words, tally); [[fallthrough]];
-            case 2: tally_quarter<2>(words, tally); [[fallthrough]];
-            default: tally_quarter<3>(words, tally);
-        }
-        plain_newlines result = tally.told(*p == '\n');
-        if (aligned_loads)
-            result.count -= width - (reinterpret_cast<std::uintptr_t>(p) & (width - 1));
-        result.trailing_cr = p[2 * block - 1] == '\r';
-        return result;
-    }
-    template <class Tally>
-    static plain_newlines step_of(const char* p) {
-        const step words{p, spaces};
-        if (!spaces_only<0>(words)) return tallied_from<Tally>(p, 0);
-        if (!spaces_only<1>(words)) return tallied_from<Tally>(p, 1);
-        if (!spaces_only<2>(words)) return tallied_from<Tally>(p, 2);
-        if (!spaces_only<3>(words)) return tallied_from<Tally>(p, 3);
-        return {true, 0, *p == '\n'};
     }
     // Without carriage returns no byte looks at its neighbour, so a quarter of spaces alone
     // adds nothing to the tally and is passed over: only the quarters with a newline in them,
@@ -372,7 +330,65 @@ struct words_classes {
         if (tally.bits == 0) return {true, 0, *p == '\n'};
         return tally.told(*p == '\n');
     }
-    static plain_newlines plain_crlf_step(const char* p) { return step_of<crlf_tally>(p); }
+    // With carriage returns, a quarter of spaces alone is passed over too, as the word before
+    // it checks its first byte. The last word's bytes after are newlines, so that the step's
+    // last byte, a carriage return, passes: it waits for the next step. Where loads are aligned
+    // the words tallied have newlines as the filler after the step too, which are taken off
+    // the count where the last quarter is tallied; the words tested have spaces.
+    template <std::size_t Q>
+    static void crlf_tally_quarter(const step& words, crlf_tally& tally) {
+        constexpr std::size_t end = Q == 3 ? step::count : (Q + 1) * quarter;
+        for (std::size_t k = Q * quarter; k < end; ++k) {
+            tally.take(words(k), k + 1 < step::count ? words(k + 1) : broadcast('\n'));
+        }
+    }
+    template <std::size_t Q>
+    static bool crlf_tally_unless_spaces(const step& tested, const step& words, crlf_tally& tally) {
+        if (other_than_spaces<Q>(tested, spaces) == 0) return false;
+        if constexpr (reload_for_tally) builtins::reload_memory();
+        crlf_tally_quarter<Q>(words, tally);
+        return true;
+    }
+    // From quarter `q`, the first that is not spaces alone. Out of line, so that the step
+    // without carriage returns keeps its registers: the two are in one loop.
+    [[gnu::noinline]] static plain_newlines crlf_tallied_from(const char* p, std::size_t q) {
+        const step tested{p, spaces};
+        const step words{p, spaces, broadcast('\n')};
+        crlf_tally tally;
+        bool last = true;
+        switch (q) {
+            case 0:
+                crlf_tally_quarter<0>(words, tally);
+                crlf_tally_unless_spaces<1>(tested, words, tally);
+                crlf_tally_unless_spaces<2>(tested, words, tally);
+                last = crlf_tally_unless_spaces<3>(tested, words, tally);
+                break;
+            case 1:
+                crlf_tally_quarter<1>(words, tally);
+                crlf_tally_unless_spaces<2>(tested, words, tally);
+                last = crlf_tally_unless_spaces<3>(tested, words, tally);
+                break;
+            case 2:
+                crlf_tally_quarter<2>(words, tally);
+                last = crlf_tally_unless_spaces<3>(tested, words, tally);
+                break;
+            default: crlf_tally_quarter<3>(words, tally);
+        }
+        plain_newlines result = tally.told(*p == '\n');
+        if (aligned_loads && last) {
+            result.count -= width - (reinterpret_cast<std::uintptr_t>(p) & (width - 1));
+        }
+        result.trailing_cr = p[2 * block - 1] == '\r';
+        return result;
+    }
+    static plain_newlines plain_crlf_step(const char* p) {
+        const step words{p, spaces};
+        if (other_than_spaces<0>(words, spaces) != 0) return crlf_tallied_from(p, 0);
+        if (other_than_spaces<1>(words, spaces) != 0) return crlf_tallied_from(p, 1);
+        if (other_than_spaces<2>(words, spaces) != 0) return crlf_tallied_from(p, 2);
+        if (other_than_spaces<3>(words, spaces) != 0) return crlf_tallied_from(p, 3);
+        return {true, 0, *p == '\n'};
+    }
 };
 
 }  // namespace
