@@ -174,16 +174,28 @@ struct block_loops {
     }
 
     static std::size_t before_newline(const char* bytes, std::size_t size) {
+        if constexpr (requires { Classes::before_newline(bytes, size); }) {
+            check_view(bytes, size);
+            return Classes::before_newline(bytes, size);
+        }
         return before(
             bytes, size, [](const char* p) { return Classes::newline(p); },
             [](const char*) { return false; });
     }
     static std::size_t before_other_than_zero(const char* bytes, std::size_t size) {
+        if constexpr (requires { Classes::before_other_than_zero(bytes, size); }) {
+            check_view(bytes, size);
+            return Classes::before_other_than_zero(bytes, size);
+        }
         return before(
             bytes, size, [](const char* p) { return Classes::other_than_zero(p); },
             [](const char*) { return false; });
     }
     static std::size_t before_other_than_digit(const char* bytes, std::size_t size) {
+        if constexpr (requires { Classes::before_other_than_digit(bytes, size); }) {
+            check_view(bytes, size);
+            return Classes::before_other_than_digit(bytes, size);
+        }
         return before(
             bytes, size, [](const char* p) { return Classes::other_than_digit(p); },
             [](const char* p) {
@@ -214,8 +226,8 @@ struct block_loops {
 
     // The run of `length` bytes: the index just past its last newline, which lies in the one or
     // two whole blocks at the step noted, is found in their newline masks, made again for this.
-    static blank_run ended(const char* bytes, std::size_t size, const blank_scan& scan,
-                           std::size_t length) {
+    [[gnu::always_inline]] static blank_run ended(const char* bytes, std::size_t size,
+                                                  const blank_scan& scan, std::size_t length) {
         blank_run run{length, scan.newlines, 0};
         if (scan.newlines == 0) return run;
         const std::size_t step = scan.last_newline_step;

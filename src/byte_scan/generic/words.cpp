@@ -213,6 +213,76 @@ struct words_classes {
         reload_for_mask();
         return mask_of(p, zeros, [](word x) { return not_digit(x); });
     }
+    // The loops over digits, zeros and text, where each byte is looked at alone: the aligned
+    // words that hold the view's whole blocks, loaded once a run, four a step. Only the first
+    // and last words are fixed up, their bytes outside the blocks made `filler`, which is no
+    // stop; a quick test (`maybe`, nonzero in `of` where a stop may be) passes over the
+    // rest, and `exact`, the high bits of the stops, tells the first. The words reach past the
+    // view only as far as read_alignment allows.
+    template <class Maybe, class Exact>
+    static std::size_t before_in_words(const char* bytes, std::size_t size, word filler, word of,
+                                       Maybe maybe, Exact exact) {
+        const std::size_t whole = size / block * block;
+        if (whole == 0) return 0;
+        const auto begin = reinterpret_cast<std::uintptr_t>(bytes);
+        const std::uintptr_t first = begin & ~std::uintptr_t{width - 1};
+        const std::uintptr_t last = (begin + whole - 1) & ~std::uintptr_t{width - 1};
+        const word before = first_bytes_of_word(begin - first);
+        const auto stop_in = [&](std::uintptr_t at, word x) -> std::size_t {
+            const word stops = exact(x);
+            if (stops == 0) return whole;
+            const std::size_t bit =
+                big_endian
+                    ? static_cast<std::size_t>(builtins::zeros_above_highest_set_bit(stops)) -
+                          (64 - 8 * width)
+                    : static_cast<std::size_t>(builtins::lowest_set_bit(stops));
+            return at + bit / 8 - begin;
+        };
+        std::size_t found = stop_in(first, (load_aligned(first) & ~before) | (filler & before));
+        if (found != whole) return found;
+        std::uintptr_t at = first + width;
+        constexpr std::size_t per_step = block / width;
+        for (; at + per_step * width <= last; at += per_step * width) {
+            word any = 0;
+            for (std::size_t k = 0; k < per_step; ++k) any |= maybe(load_aligned(at + k * width));
+            if ((any & of) != 0) break;
+        }
+        for (; at < last; at += width) {
+            const word x = load_aligned(at);
+            if ((maybe(x) & of) == 0) continue;
+            found = stop_in(at, x);
+            if (found != whole) return found;
+        }
+        // The bytes of the last word from the end of the blocks on are filler; where the blocks
+        // end at a word's end, none of it is.
+        const std::size_t in_last = (begin + whole) & (width - 1);
+        const word kept_bytes = in_last == 0 ? ~word{0} : first_bytes_of_word(in_last);
+        return stop_in(last, (load_aligned(last) & kept_bytes) | (filler & ~kept_bytes));
+    }
+    static std::size_t before_newline(const char* bytes, std::size_t size) {
+        const word newlines = kept(broadcast('\n'));
+        const word ones = kept(each);
+        return before_in_words(
+            bytes, size, spaces, high, [&](word x) { return (x ^ newlines) - ones; },
+            [](word x) { return is(x, '\n'); });
+    }
+    static std::size_t before_other_than_zero(const char* bytes, std::size_t size) {
+        const word zero_bytes = kept(zeros);
+        return before_in_words(
+            bytes, size, zeros, ~word{0}, [&](word x) { return x ^ zero_bytes; },
+            [](word x) { return is_not(x, '0'); });
+    }
+    static std::size_t before_other_than_digit(const char* bytes, std::size_t size) {
+        const word zero_bytes = kept(zeros);
+        const word past_nine = kept(broadcast(0x76));
+        return before_in_words(
+            bytes, size, zeros, high,
+            [&](word x) {
+                const word y = x ^ zero_bytes;
+                return (y + past_nine) | y;
+            },
+            [](word x) { return not_digit(x); });
+    }
     static blank_masks blanks(const char* p) {
         const word space_bytes = kept(spaces);
         if (any(p, spaces, [&](word x) { return x ^ space_bytes; }) == 0) return {0, 0, 0};
