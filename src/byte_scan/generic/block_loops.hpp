@@ -44,9 +44,10 @@ struct blank_run {
 };
 
 // How far around its view a loop may read: the rest of each aligned word of this many bytes
-// that holds a byte of the view's whole blocks. Where unaligned loads are dear, the
-// word-at-a-time variant loads those whole words, and sets aside the bytes outside the view
-// before it looks (words.cpp); the vector variants read the view alone. So a view must lie in
+// that holds a byte of the view's whole blocks. In its loops over digits, zeros and text, and
+// in all of them where unaligned loads are dear, the word-at-a-time variant loads those whole
+// words, and sets aside the bytes outside the view before it looks (words.cpp); the vector
+// variants read the view alone. So a view must lie in
 // an object that holds those words too: a buffer aligned to this and a whole number of such
 // words long holds them for any view into it (the reader's, pair_stream.hpp). A debug build
 // under AddressSanitizer, which knows where objects end, asserts it of every view.
@@ -96,7 +97,9 @@ struct plain_newlines {
 // and for a step of two blocks, plain_step(p): plain_newlines. A variant whose masks cost more
 // than its vectors also has plain_crlf_step(p), the same with carriage returns before newlines,
 // which the loop takes from the first step that has one, and may have only_digits(p), true
-// just where the step is all digits, which the loop over digits asks before it makes masks.
+// just where the step is all digits, which the loop over digits asks before it makes masks. A
+// variant may also have loops of its own over the three classes, before_newline(bytes, size)
+// and so on, which are then taken instead of these.
 template <class Classes>
 struct block_loops {
     static std::size_t first(std::uint64_t mask) {
