@@ -9,6 +9,9 @@
 // with no mask at all.
 
 #include <cstring>
+#if defined(__ARM_FEATURE_SIMD32)
+#include <arm_acle.h>
+#endif
 
 #include "byte_scan/generic/block_loops.hpp"
 #include "byte_scan/variant_table.hpp"
@@ -213,6 +216,19 @@ struct words_classes {
         reload_for_mask();
         return mask_of(p, zeros, [](word x) { return not_digit(x); });
     }
+    // The high bit of each byte of `y` from 10 on, with `past_nine` 0x76 in each byte, and
+    // others set: a byte from 0x8a on may carry, but its own high bit is or-ed in. ARMv6 on
+    // adds bytes with saturation (UQADD8), so that none carries and a byte from 10 on ends at
+    // 0x80 or more: one operation.
+    static word past_nine_bytes(word y, word past_nine) {
+#if defined(__ARM_FEATURE_SIMD32)
+        static_assert(width == 4, "UQADD8 adds the four bytes of a 32-bit word");
+        return __uqadd8(y, past_nine);
+#else
+        return (y + past_nine) | y;
+#endif
+    }
+
     // The loops over digits, zeros and text, where each byte is looked at alone: the aligned
     // words that hold the view's whole blocks, loaded once a run, four a step. Only the first
     // and last words are fixed up, their bytes outside the blocks made `filler`, which is no
@@ -277,10 +293,7 @@ struct words_classes {
         const word past_nine = kept(broadcast(0x76));
         return before_in_words(
             bytes, size, zeros, high,
-            [&](word x) {
-                const word y = x ^ zero_bytes;
-                return (y + past_nine) | y;
-            },
+            [&](word x) { return past_nine_bytes(x ^ zero_bytes, past_nine); },
             [](word x) { return not_digit(x); });
     }
     static blank_masks blanks(const char* p) {
