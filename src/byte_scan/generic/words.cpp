@@ -69,6 +69,17 @@ struct words_classes {
 #endif
     }
 
+    // The constants that tell a step of blanks, once a step: on riscv64 GCC loads each from
+    // memory again every step, three instructions, rather than keep it in one of its many
+    // registers. Elsewhere they are left to the optimiser (on s390x keeping them cost more).
+    static word told_constant(word constant) {
+#if defined(__riscv)
+        return builtins::in_register(constant);
+#else
+        return constant;
+#endif
+    }
+
     static word load(const char* p) {
         word w;
         std::memcpy(&w, p, sizeof w);
@@ -338,8 +349,11 @@ struct words_classes {
             twos += x & bit_1;
         }
         [[nodiscard]] plain_newlines told(bool leading_newline) const {
-            const bool plain = ((bits & ~broadcast(0x2b)) | (sums & broadcast(0x38))) == 0;
-            return {plain, sum_of_bytes(twos >> 1), leading_newline};
+            const word outside = told_constant(~broadcast(0x2b));
+            const word not_three = told_constant(broadcast(0x38));
+            const bool plain = ((bits & outside) | (sums & not_three)) == 0;
+            const word count = ((twos >> 1) * told_constant(each)) >> (8 * width - 8);
+            return {plain, static_cast<std::uint64_t>(count), leading_newline};
         }
     };
 
