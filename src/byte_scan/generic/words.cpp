@@ -452,7 +452,7 @@ struct words_classes {
         const step tested{p, spaces};
         const step words{p, spaces, broadcast('\n')};
         crlf_tally tally;
-        bool last = true;
+        bool last = true;  // the last quarter is tallied
         switch (q) {
             case 0:
                 crlf_tally_quarter<0>(words, tally);
@@ -472,9 +472,9 @@ struct words_classes {
             default: crlf_tally_quarter<3>(words, tally);
         }
         plain_newlines result = tally.told(*p == '\n');
-        if (aligned_loads && last) {
-            result.count -= width - (reinterpret_cast<std::uintptr_t>(p) & (width - 1));
-        }
+        const std::size_t filler_newlines =
+            aligned_loads ? width - (reinterpret_cast<std::uintptr_t>(p) & (width - 1)) : 0;
+        if (last) result.count -= filler_newlines;
         result.trailing_cr = p[2 * block - 1] == '\r';
         return result;
     }
