@@ -41,6 +41,15 @@ template <std::size_t alignment>
 // Memory is to be read again after this point: the optimiser keeps no loaded value across it.
 [[gnu::always_inline]] inline void reload_memory() { __asm__("" ::: "memory"); }
 
+// `value`, which the optimiser no longer knows: a constant so made is kept in a register where
+// the target would otherwise build it again at each use, as an instruction that overwrites its
+// operand needs a fresh copy. The optimiser may still move it out of a loop.
+template <class T>
+[[gnu::always_inline]] inline T in_register(T value) {
+    __asm__("" : "+r"(value));
+    return value;
+}
+
 #if defined(__x86_64__) || defined(__i386__)
 struct cpuid_words {
     unsigned a = 0;

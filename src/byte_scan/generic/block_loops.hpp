@@ -39,14 +39,15 @@ inline constexpr std::size_t block = 64;
 // Whole 64-byte blocks of blanks and line ends, and where they stop.
 struct blank_run {
     std::size_t length;         // how many bytes are blanks and line ends
-    std::uint64_t newlines;     // how many of them are newlines
+    std::size_t newlines;       // how many of them are newlines
     std::size_t after_newline;  // the index just past the last newline, when there is one
 };
 
 // How far around its view a loop may read: the rest of each aligned word of this many bytes
-// that holds a byte of the view's whole blocks. Where unaligned loads are dear, the
-// word-at-a-time variant loads those whole words, and sets aside the bytes outside the view
-// before it looks (words.cpp); the vector variants read the view alone. So a view must lie in
+// that holds a byte of the view's whole blocks. In its loops over digits, zeros and text, and
+// in all of them where unaligned loads are dear, the word-at-a-time variant loads those whole
+// words, and sets aside the bytes outside the view before it looks (words.cpp); the vector
+// variants read the view alone. So a view must lie in
 // an object that holds those words too: a buffer aligned to this and a whole number of such
 // words long holds them for any view into it (the reader's, pair_stream.hpp). A debug build
 // under AddressSanitizer, which knows where objects end, asserts it of every view.
@@ -95,21 +96,35 @@ struct plain_newlines {
 //   newline(p), other_than_zero(p), other_than_digit(p): masks; blanks(p): blank_masks;
 // and for a step of two blocks, plain_step(p): plain_newlines. A variant whose masks cost more
 // than its vectors also has plain_crlf_step(p), the same with carriage returns before newlines,
-// which the loop takes from the first step that has one.
+// which the loop takes from the first step that has one, and may have only_digits(p), true
+// just where the step is all digits, which the loop over digits asks before it makes masks. A
+// variant may also have loops of its own over the three classes, before_newline(bytes, size)
+// and so on, which are then taken instead of these.
 template <class Classes>
 struct block_loops {
     static std::size_t first(std::uint64_t mask) {
         return static_cast<std::size_t>(builtins::lowest_set_bit(mask));
     }
-    static std::uint64_t ones(std::uint64_t mask) {
-#if (defined(__x86_64__) || defined(__i386__)) && !defined(__POPCNT__)
+    static std::size_t ones(std::uint64_t mask) {
+#if defined(__x86_64__) && !defined(__POPCNT__)
         // Without the instruction the builtin is a call into the compiler's library.
         mask -= (mask >> 1) & 0x5555'5555'5555'5555;
         mask = (mask & 0x3333'3333'3333'3333) + ((mask >> 2) & 0x3333'3333'3333'3333);
         mask = (mask + (mask >> 4)) & 0x0f0f'0f0f'0f0f'0f0f;
-        return (mask * 0x0101'0101'0101'0101) >> 56;
+        return static_cast<std::size_t>((mask * 0x0101'0101'0101'0101) >> 56);
+#elif defined(__i386__) && !defined(__POPCNT__)
+        // The same in the halves' registers, which are added once their nibbles hold at most
+        // 4, so that the sum of a nibble still fits.
+        std::uint32_t low = static_cast<std::uint32_t>(mask);
+        std::uint32_t high = static_cast<std::uint32_t>(mask >> 32);
+        low -= (low >> 1) & 0x5555'5555;
+        high -= (high >> 1) & 0x5555'5555;
+        std::uint32_t sum = (low & 0x3333'3333) + ((low >> 2) & 0x3333'3333) +
+                            (high & 0x3333'3333) + ((high >> 2) & 0x3333'3333);
+        sum = (sum & 0x0f0f'0f0f) + ((sum >> 4) & 0x0f0f'0f0f);
+        return (sum * 0x0101'0101) >> 24;
 #else
-        return static_cast<std::uint64_t>(builtins::set_bits(mask));
+        return static_cast<std::size_t>(builtins::set_bits(mask));
 #endif
     }
     // The index just past the last set bit of `mask`, which has one.
@@ -142,12 +157,14 @@ struct block_loops {
                "the view's object must hold the aligned words around it (read_alignment)");
     }
 
-    // Two blocks a step, so that the test that ends the loop waits on both at once.
-    template <class Mask>
-    static std::size_t before(const char* bytes, std::size_t size, Mask mask) {
+    // Two blocks a step, so that the test that ends the loop waits on both at once. Where
+    // `clear` tells of a step that it holds no stop, its masks are not made.
+    template <class Mask, class Clear>
+    static std::size_t before(const char* bytes, std::size_t size, Mask mask, Clear clear) {
         check_view(bytes, size);
         std::size_t at = 0;
         for (; size - at >= 2 * block; at += 2 * block) {
+            if (clear(bytes + at)) continue;
             const std::uint64_t stops = mask(bytes + at);
             const std::uint64_t later_stops = mask(bytes + at + block);
             if ((stops | later_stops) != 0) {
@@ -160,33 +177,60 @@ struct block_loops {
     }
 
     static std::size_t before_newline(const char* bytes, std::size_t size) {
-        return before(bytes, size, [](const char* p) { return Classes::newline(p); });
+        if constexpr (requires { Classes::before_newline(bytes, size); }) {
+            check_view(bytes, size);
+            return Classes::before_newline(bytes, size);
+        }
+        return before(
+            bytes, size, [](const char* p) { return Classes::newline(p); },
+            [](const char*) { return false; });
     }
     static std::size_t before_other_than_zero(const char* bytes, std::size_t size) {
-        return before(bytes, size, [](const char* p) { return Classes::other_than_zero(p); });
+        if constexpr (requires { Classes::before_other_than_zero(bytes, size); }) {
+            check_view(bytes, size);
+            return Classes::before_other_than_zero(bytes, size);
+        }
+        return before(
+            bytes, size, [](const char* p) { return Classes::other_than_zero(p); },
+            [](const char*) { return false; });
     }
     static std::size_t before_other_than_digit(const char* bytes, std::size_t size) {
-        return before(bytes, size, [](const char* p) { return Classes::other_than_digit(p); });
+        if constexpr (requires { Classes::before_other_than_digit(bytes, size); }) {
+            check_view(bytes, size);
+            return Classes::before_other_than_digit(bytes, size);
+        }
+        return before(
+            bytes, size, [](const char* p) { return Classes::other_than_digit(p); },
+            [](const char* p) {
+                if constexpr (requires { Classes::only_digits(p); }) {
+                    return Classes::only_digits(p);
+                } else {
+                    return false;
+                }
+            });
     }
 
     // A blank run in progress: its newlines so far, and the step of blocks that holds the last
     // of them, whose place is worked out once, as the run ends. Which step that is is a choice
     // without a branch: whether a step holds a newline is often as likely as not.
     struct blank_scan {
-        std::uint64_t newlines = 0;
+        std::size_t newlines = 0;
         std::size_t last_newline_step = 0;  // where newlines != 0
-        std::uint64_t waiting_cr = 0;       // 1 when the last byte taken is a carriage return
+        std::size_t waiting_cr = 0;         // 1 when the last byte taken is a carriage return
 
+        // A count fits in a size_t, as the newlines are bytes of the view: kept so, a 32-bit
+        // target adds and tests one register a step, not a pair.
         void count(std::size_t at, std::uint64_t found) {
-            newlines += found;
-            last_newline_step = found != 0 ? at : last_newline_step;
+            const auto counted = static_cast<std::size_t>(found);
+            newlines += counted;
+            last_newline_step = counted != 0 ? at : last_newline_step;
         }
     };
 
     // The run of `length` bytes: the index just past its last newline, which lies in the one or
     // two whole blocks at the step noted, is found in their newline masks, made again for this.
-    static blank_run ended(const char* bytes, std::size_t size, const blank_scan& scan,
-                           std::size_t length) {
+    [[gnu::always_inline]] static blank_run ended(const char* bytes, std::size_t size,
+                                                  const blank_scan& scan, std::size_t length) {
         blank_run run{length, scan.newlines, 0};
         if (scan.newlines == 0) return run;
         const std::size_t step = scan.last_newline_step;
@@ -227,7 +271,7 @@ struct block_loops {
             return false;
         }
         scan.count(at, ones(m.newline));
-        scan.waiting_cr = m.cr >> (block - 1);
+        scan.waiting_cr = static_cast<std::size_t>(m.cr >> (block - 1));
         return true;
     }
 

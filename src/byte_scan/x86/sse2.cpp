@@ -56,6 +56,17 @@ struct sse2_classes {
             return _mm_cmpeq_epi8(outside, _mm_setzero_si128());
         });
     }
+    // A byte XOR '0' is at most 9 just where it is a digit, so the largest of a step's tells
+    // them all: a maximum is a saturating subtraction and addition. No mask is made.
+    static bool only_digits(const char* p) {
+        __m128i largest = _mm_setzero_si128();
+        for (std::size_t k = 0; k < 8; ++k) {
+            const __m128i value = _mm_xor_si128(load_lane(p + 16 * k), _mm_set1_epi8('0'));
+            largest = _mm_adds_epu8(_mm_subs_epu8(largest, value), value);
+        }
+        const __m128i past_nine = _mm_subs_epu8(largest, _mm_set1_epi8(9));
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(past_nine, _mm_setzero_si128())) == 0xffff;
+    }
     static blank_masks blanks(const char* p) {
         const quarters q = load(p);
         const std::uint64_t newline = mask(q, [](__m128i v) { return is(v, '\n'); });
