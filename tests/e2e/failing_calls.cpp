@@ -60,9 +60,10 @@ std::vector<sock_filter> notifying_filter(const std::vector<int>& calls) {
 }  // namespace
 
 bool can_fail_calls() {
-    // A filter on Wine's process would fail Wine's calls, not those of the program it runs.
+    // A filter on Wine's or qemu's process would fail their calls, not those of the program
+    // they run.
     static const bool can =
-        !runs_on_windows() && abi_is_known &&
+        has_this_processes_abi() && abi_is_known &&
         filter_installs(notifying_filter({__NR_close}), SECCOMP_FILTER_FLAG_NEW_LISTENER);
     return can;
 }

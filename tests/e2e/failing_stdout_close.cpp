@@ -27,8 +27,9 @@ failing_stdout_close::failing_stdout_close() : filter_(filter_of_this_abi()) {
 bool failing_stdout_close::install_in_child() const { return install_filter(filter_, 0) == 0; }
 
 bool can_fail_stdout_close() {
-    // A filter on Wine's process would fail Wine's calls, not those of the program it runs.
-    static const bool can = !runs_on_windows() && abi_is_known &&
+    // A filter on Wine's or qemu's process would fail their calls, not those of the program
+    // they run.
+    static const bool can = has_this_processes_abi() && abi_is_known &&
                             filter_installs({BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW)}, 0);
     return can;
 }
