@@ -51,14 +51,14 @@ target_link_libraries(quendral_options INTERFACE quendral_hardening)
 
 # Sanitizers and the standard library's assertions, for every target that quendral_options
 # reaches. They are options of the build rather than compiler flags in CMAKE_CXX_FLAGS, so that
-# a user's own CXXFLAGS stay in force beside them; the asan, assertions and fuzz presets set
+# a user's own CXXFLAGS stay in force beside them; the asan, libcxx and fuzz presets set
 # them. QUENDRAL_SANITIZE is a list of what -fsanitize= takes: address;undefined, say, and for
 # the fuzz targets fuzzer-no-link as well. Any finding ends the run, and a Debug build is
 # optimised a little (-O1, as AddressSanitizer advises), so that the suite still runs in seconds.
 set(QUENDRAL_SANITIZE "" CACHE STRING
     "Sanitizers for every target, as a list for -fsanitize= (e.g. address;undefined)")
-option(QUENDRAL_ASSERTIONS "Build with the standard library's assertions (_GLIBCXX_ASSERTIONS)"
-       OFF)
+option(QUENDRAL_ASSERTIONS
+       "Build with the standard library's assertions (libstdc++'s, or libc++'s hardening)" OFF)
 if(QUENDRAL_SANITIZE)
   list(JOIN QUENDRAL_SANITIZE "," quendral_sanitizers)
   target_compile_options(quendral_options INTERFACE
@@ -66,6 +66,27 @@ if(QUENDRAL_SANITIZE)
     $<$<CONFIG:Debug>:-O1>)
   target_link_options(quendral_options INTERFACE -fsanitize=${quendral_sanitizers})
 endif()
+# libc++ checks what _GLIBCXX_ASSERTIONS checks in libstdc++ in its hardening mode: from LLVM 18
+# on, a mode named by _LIBCPP_HARDENING_MODE; before, the one switch _LIBCPP_ENABLE_ASSERTIONS,
+# which LLVM 18 deprecates.
 if(QUENDRAL_ASSERTIONS)
   target_compile_definitions(quendral_options INTERFACE _GLIBCXX_ASSERTIONS)
+  check_cxx_source_compiles([[
+#include <version>
+#if !defined(_LIBCPP_VERSION)
+#error not libc++
+#endif
+int main() {}]] QUENDRAL_LIBCXX)
+  check_cxx_source_compiles([[
+#include <version>
+#if !defined(_LIBCPP_VERSION) || _LIBCPP_VERSION < 180000
+#error no hardening modes
+#endif
+int main() {}]] QUENDRAL_LIBCXX_HARDENING_MODES)
+  if(QUENDRAL_LIBCXX_HARDENING_MODES)
+    target_compile_definitions(quendral_options INTERFACE
+      _LIBCPP_HARDENING_MODE=_LIBCPP_HARDENING_MODE_EXTENSIVE)
+  elseif(QUENDRAL_LIBCXX)
+    target_compile_definitions(quendral_options INTERFACE _LIBCPP_ENABLE_ASSERTIONS=1)
+  endif()
 endif()

@@ -27,7 +27,7 @@ constexpr std::size_t whole = 5 * block;
 
 // Backgrounds that each loop reads to their end: no newline in spaces or zeros, no blank but
 // the first in zeros, no other byte in blank lines.
-constexpr std::string_view backgrounds[] = {" ", "0", "1234567890", "  \n", "\r\n"};
+constexpr std::string_view contract_backgrounds[] = {" ", "0", "1234567890", "  \n", "\r\n"};
 
 // An object of just the aligned words that hold bytes [skew, skew + size): its first word
 // starts it, its last word ends it.
@@ -47,7 +47,7 @@ struct words_around {
 
 TEST(read_contract, views_at_every_skew_are_read_within_the_words_around_them) {
     test::for_each_variant([&](const test::scanner& s) {
-        for (const std::string_view pattern : backgrounds) {
+        for (const std::string_view pattern : contract_backgrounds) {
             for (std::size_t skew = 0; skew < read_alignment; ++skew) {
                 // The whole blocks alone, and with the byte after them, where a carriage
                 // return's newline may be.

@@ -1,7 +1,10 @@
 #include "program_command.hpp"
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <stdexcept>
+#include <string_view>
 
 #include "emulator.hpp"
 #include "run_quendral.hpp"
@@ -12,8 +15,64 @@
 
 namespace quendral::e2e {
 
-bool runs_under_emulator() { return !emulator.empty(); }
-bool runs_on_windows() { return windows_program; }
+namespace {
+
+// How the tests start the program: this build's, as configured, or, where QUENDRAL_E2E_START
+// names another build's start-quendral file (one word a line, an emulator's first, the program
+// last), that build's: a harness built for this machine runs the cross builds' programs under
+// their emulators, and the clang and libc++ builds' as they are (tests/e2e/CMakeLists.txt).
+struct start_command {
+    std::vector<std::string> emulator;
+    std::string program;
+    bool windows = false;
+};
+
+start_command read_start_file(const char* path) {
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error(std::string("cannot read QUENDRAL_E2E_START, ") + path);
+    start_command command;
+    for (std::string word; std::getline(in, word);) {
+        if (!word.empty()) command.emulator.push_back(word);
+    }
+    if (command.emulator.empty()) throw std::runtime_error(std::string("no command in ") + path);
+    command.program = command.emulator.back();
+    command.emulator.pop_back();
+    command.windows = std::string_view(command.program).ends_with(".exe");
+    return command;
+}
+
+const start_command& start() {
+    static const start_command command = [] {
+        const char* path = std::getenv("QUENDRAL_E2E_START");
+        if (path != nullptr && *path != '\0') return read_start_file(path);
+        return start_command{{emulator.begin(), emulator.end()}, QUENDRAL_BINARY, windows_program};
+    }();
+    return command;
+}
+
+// What of an ELF file's header tells its system call ABI: the magic, the class (32 or 64 bits),
+// the byte order and the machine.
+std::string elf_identity(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string head(20, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    if (in.gcount() != static_cast<std::streamsize>(head.size())) return {};
+    return head.substr(0, 6) + head.substr(18, 2);
+}
+
+}  // namespace
+
+const std::string& built_program() { return start().program; }
+bool runs_under_emulator() { return !start().emulator.empty(); }
+std::string program_starter() { return runs_under_emulator() ? start().emulator.front() : ""; }
+bool runs_on_windows() { return start().windows; }
+
+bool has_this_processes_abi() {
+    static const bool same = !runs_under_emulator() && !runs_on_windows() &&
+                             !elf_identity(built_program()).empty() &&
+                             elf_identity(built_program()) == elf_identity("/proc/self/exe");
+    return same;
+}
 
 namespace {
 
@@ -53,12 +112,14 @@ program_command quendral_command(const std::string& program,
     }
     // The program sees the built path as its name, even when a copy of it runs; an emulator
     // takes in that place the file that it is to run, and names the program after it.
-    program_command command{program, {QUENDRAL_BINARY}};
+    const start_command& how = start();
+    program_command command{program, {how.program}};
     command.arguments.insert(command.arguments.end(), arguments.begin(), arguments.end());
-    if (!emulator.empty()) {
+    if (!how.emulator.empty()) {
         command.arguments[0] = program;
-        command.arguments.insert(command.arguments.begin(), emulator.begin(), emulator.end());
-        command.file = *emulator.begin();
+        command.arguments.insert(command.arguments.begin(), how.emulator.begin(),
+                                 how.emulator.end());
+        command.file = how.emulator.front();
     }
     return command;
 }

@@ -29,10 +29,6 @@
 #include "unique_fd.hpp"
 #include "untouched_check.hpp"
 
-#ifndef QUENDRAL_BINARY
-#error "QUENDRAL_BINARY must name the built program"
-#endif
-
 namespace quendral::e2e {
 
 namespace {
@@ -43,7 +39,7 @@ constexpr auto run_time_limit = std::chrono::seconds(20);
 // The program's path: the built one, or, for the user nobody, a copy that the user can reach.
 std::string program_for(const run_setup& setup, const temporary_path& directory,
                         std::optional<temporary_path>& copy_directory, child_plan& plan) {
-    if (!setup.unprivileged || ::geteuid() != 0) return QUENDRAL_BINARY;
+    if (!setup.unprivileged || ::geteuid() != 0) return built_program();
     plan.user = find_unprivileged_user();
     if (!plan.user) throw std::runtime_error("no user nobody to run quendral as");
     copy_directory.emplace(temporary_path::kind::directory);

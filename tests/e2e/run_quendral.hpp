@@ -104,8 +104,16 @@ struct run_setup {
 [[nodiscard]] bool can_fail_stdout_close();
 // Why not, for a test that skips there; empty where it can.
 [[nodiscard]] const std::string& why_stdout_close_cannot_fail();
+// The built program that the tests run (program_command.cpp says which build's).
+[[nodiscard]] const std::string& built_program();
 // Whether the program runs under an emulator, as a cross build's does (qemu-user, Wine).
 [[nodiscard]] bool runs_under_emulator();
+// The emulator's file, the first word of what starts the program; empty where none does.
+[[nodiscard]] std::string program_starter();
+// Whether the program runs on this machine with this process's system call ABI, where a seccomp
+// filter installed here acts on its calls: not under an emulator, whose own calls it would fail,
+// nor an i386 program started by an x86-64 harness, whose calls it would not know.
+[[nodiscard]] bool has_this_processes_abi();
 // Whether the program is a Windows program, run under Wine. What Linux has and Windows lacks (a
 // FIFO, a file-size limit, seccomp, /proc, other users) cannot be set up for it: a test that needs
 // one skips there, saying which.

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <string_view>
 
-#include "emulator.hpp"
 #include "run_quendral.hpp"
 #include "syscall_abi.hpp"
 
@@ -51,15 +50,19 @@ std::string why_no_filter(const std::vector<sock_filter>& filter, unsigned flags
         return "the program runs under Wine: a seccomp filter on Wine's process would fail "
                "Wine's calls, not the program's";
     }
+    if (runs_under_emulator()) {
+        std::string_view name = program_starter();
+        name.remove_prefix(name.rfind('/') + 1);
+        return "the program runs under " + std::string(name) +
+               ": a seccomp filter on its process would fail the emulator's calls, not the "
+               "program's";
+    }
+    if (!has_this_processes_abi()) {
+        return "the program has another system call ABI than this harness (an i386 program "
+               "started by an x86-64 harness), whose calls a filter made here would not know";
+    }
     if (!abi_is_known) return "the harness knows no seccomp audit architecture of this target";
     if (filter_installs(filter, flags)) return "";
-    if constexpr (!emulator.empty()) {
-        // The harness is built for the program's target and runs under the same emulator.
-        std::string_view name = emulator.front();
-        name.remove_prefix(name.rfind('/') + 1);
-        return "the tests run under " + std::string(name) +
-               ", which refuses a seccomp filter (PR_SET_SECCOMP fails with EINVAL)";
-    }
     return "this kernel refuses the seccomp filter";
 }
 

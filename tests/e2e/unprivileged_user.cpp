@@ -7,10 +7,6 @@
 
 #include "run_quendral.hpp"
 
-#ifndef QUENDRAL_BINARY
-#error "QUENDRAL_BINARY must name the built program"
-#endif
-
 namespace quendral::e2e {
 
 namespace fs = std::filesystem;
@@ -32,7 +28,7 @@ fs::path make_reachable(const fs::path& run_directory, const fs::path& program_d
     fs::permissions(run_directory, open_to_all);
     fs::permissions(program_directory, open_to_all);
     const fs::path program = program_directory / "quendral";
-    fs::copy_file(QUENDRAL_BINARY, program);
+    fs::copy_file(built_program(), program);
     fs::permissions(program, open_to_all);
     return program;
 }

@@ -30,12 +30,12 @@ struct decimal_parts {
 
 // An exponent this large moves the point past every digit the model is ever given (its inputs
 // are far shorter than this many bytes), so capping it changes no result.
-constexpr std::int64_t exponent_cap = 1'000'000'000;
+constexpr std::int64_t model_exponent_cap = 1'000'000'000;
 
 double to_binary64(const decimal_parts& parts) {
     std::int64_t exponent = 0;
     for (const char digit : parts.exponent) {
-        exponent = std::min<std::int64_t>(exponent * 10 + (digit - '0'), exponent_cap);
+        exponent = std::min<std::int64_t>(exponent * 10 + (digit - '0'), model_exponent_cap);
     }
     if (parts.exponent_negative) exponent = -exponent;
 

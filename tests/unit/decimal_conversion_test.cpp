@@ -20,6 +20,7 @@
 #include "exact_decimal.hpp"
 #include "from_chars_or_limit.hpp"
 #include "list_reader.hpp"
+#include "non_finite.hpp"
 #include "pair_stream.hpp"
 #include "read_one_value.hpp"
 #include "reader_results.hpp"
@@ -119,7 +120,7 @@ TEST_P(conversion, gives_the_nearest_binary64) {
 #define QUENDRAL_CONVERSION_CASES(group, table) \
     INSTANTIATE_TEST_SUITE_P(group, conversion, testing::ValuesIn(table), test::row_name{})
 
-constexpr double inf = std::numeric_limits<double>::infinity();
+using test::inf;
 constexpr double largest = 0x1.fffffffffffffp+1023;
 constexpr double smallest_subnormal = 0x0.0000000000001p-1022;
 constexpr double largest_subnormal = 0x0.fffffffffffffp-1022;

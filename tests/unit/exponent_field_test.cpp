@@ -12,14 +12,15 @@
 #include <vector>
 
 #include "exponent_field.hpp"
+#include "non_finite.hpp"
 #include "report_line.hpp"
 #include "row_name.hpp"
 
 namespace quendral {
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using test::inf;
+using test::nan;
 
 std::string field_of(double value) {
     const exponent_field_text field = exponent_field(value);

@@ -21,7 +21,9 @@
 #include "each_variant.hpp"
 #include "list_reader.hpp"
 #include "model_reader.hpp"
+#include "non_finite.hpp"
 #include "pair_file.hpp"
+#include "reader_buffer.hpp"
 #include "reader_results.hpp"
 #include "row_name.hpp"
 #include "untouched.hpp"
@@ -33,8 +35,8 @@ using namespace std::string_literals;
 using test::untouched;
 using test::untouched_bits;
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using test::inf;
+using test::nan;
 
 // What a row expects of a read: its whole result, and the items of a successful one. A row does
 // not say on which line a successful read began.
@@ -337,7 +339,7 @@ const std::vector<reader_case> line_end_cases = {
 QUENDRAL_READER_CASES(line_ends, line_end_cases);
 
 // ---- The stream's buffer ends inside a value, between CR and LF, or inside a quote.
-constexpr std::size_t buffer = pair_stream::buffer_size;
+using test::buffer;
 
 const std::vector<reader_case> buffer_boundary_cases = {
     {"value_across_buffer_end", std::string(buffer - 3, ' ') + "1.2345e10 2\n",

@@ -23,8 +23,10 @@
 #include "list_reader.hpp"
 #include "model_agreement.hpp"
 #include "model_reader.hpp"
+#include "non_finite.hpp"
 #include "pair_file.hpp"
 #include "pair_stream.hpp"
+#include "reader_buffer.hpp"
 #include "reader_results.hpp"
 #include "repeated.hpp"
 
@@ -34,7 +36,8 @@ namespace {
 using test::pair_file;
 using test::repeated_to_size;
 
-constexpr std::size_t buffer = pair_stream::buffer_size;
+using test::buffer;
+using test::inf;
 
 // Sizes on both sides of one and two 64-byte blocks and of the buffer.
 constexpr std::array run_sizes = {
@@ -152,7 +155,6 @@ TEST(digit_runs, give_the_same_value_as_digit_by_digit) {
 
 TEST(digit_runs, an_exponent_of_nineteen_nines_overflows_to_infinity_not_zero) {
     // Its value once wrapped past int64 and read as a huge negative exponent.
-    constexpr double inf = std::numeric_limits<double>::infinity();
     for (const std::string_view exponent :
          {"999999999999999999", "9999999999999999999", "99999999999999999999"}) {
         EXPECT_EQ(feed("1", "", exponent, false, 1).by_digit, inf) << exponent;

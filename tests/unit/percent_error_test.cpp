@@ -10,14 +10,15 @@
 #include <ostream>
 #include <string>
 
+#include "non_finite.hpp"
 #include "percent_error.hpp"
 #include "row_name.hpp"
 
 namespace quendral {
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using test::inf;
+using test::nan;
 
 struct percent_case {
     const char* name;

@@ -34,6 +34,7 @@
 #include "pair_file.hpp"
 #include "pair_stream.hpp"
 #include "read_once.hpp"
+#include "reader_buffer.hpp"
 #include "reader_results.hpp"
 #include "repeated.hpp"
 
@@ -43,7 +44,7 @@ namespace {
 using test::repeated;
 using test::serving;
 
-constexpr std::size_t buffer = pair_stream::buffer_size;
+using test::buffer;
 
 // ---- The block scanners (block_scanner.hpp, each_variant.hpp): the reader reads each file
 // with each one this machine can run in use.
@@ -317,7 +318,8 @@ read_result second_read(read_failure failure, std::uint64_t start_line) {
     return result;
 }
 
-read_result not_a_number(std::uint64_t start_line, text_position where, std::string_view quote) {
+read_result second_read_not_a_number(std::uint64_t start_line, text_position where,
+                                     std::string_view quote) {
     read_result result = second_read(read_failure::not_a_number, start_line);
     result.where = where;
     result.text = test::quote_of(quote);
@@ -342,7 +344,7 @@ const stated_case stated_cases[] = {
     {"lone_cr_after_a_blank_block_where_the_buffered_data_ends",
      "1 2\n" + repeated("\r\n", 32'767) + "  " + repeated("\r\n", 127) + "\r",
      {1, 2},
-     not_a_number(2, {32'896, 1}, "\r")},
+     second_read_not_a_number(2, {32'896, 1}, "\r")},
     // The 7 stands where the newlines before it have gone on for 16 bytes, so that the block
     // scanner looks at a block that starts on it; its line ends in a run of 128 newlines.
     {"value_ending_its_line_inside_a_long_blank_run",
