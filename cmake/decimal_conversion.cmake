@@ -10,7 +10,7 @@
 # or version.
 #
 # QUENDRAL_CONVERSION_FALLBACK takes the strtod way with any library, so that a build whose
-# library has from_chars tests it too (the assertions preset).
+# library has from_chars can test it too.
 
 include(CheckCXXSourceCompiles)
 
