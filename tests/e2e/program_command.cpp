@@ -78,9 +78,9 @@ namespace {
 
 // What the launcher is given: how to start the program, then the program, by the name that
 // Windows gives the path (Wine's drive Z: is the Unix root).
-std::vector<std::string> launcher_words(windows_start start, const std::string& program) {
+std::vector<std::string> launcher_words(windows_start way, const std::string& program) {
     std::vector<std::string> words{windows_launcher};
-    switch (start) {
+    switch (way) {
         case windows_start::without_stdin: words.insert(words.end(), {"--without", "stdin"}); break;
         case windows_start::without_stdout:
             words.insert(words.end(), {"--without", "stdout"});
@@ -100,13 +100,13 @@ std::vector<std::string> launcher_words(windows_start start, const std::string& 
 }  // namespace
 
 program_command quendral_command(const std::string& program,
-                                 const std::vector<std::string>& arguments, windows_start start) {
-    if (start != windows_start::direct) {
+                                 const std::vector<std::string>& arguments, windows_start way) {
+    if (way != windows_start::direct) {
         if (!windows_program || *windows_launcher == '\0') {
             throw std::logic_error("only a Windows build's program is started by the launcher");
         }
         std::vector<std::string> words(emulator.begin(), emulator.end());
-        const std::vector<std::string> launcher = launcher_words(start, program);
+        const std::vector<std::string> launcher = launcher_words(way, program);
         words.insert(words.end(), launcher.begin(), launcher.end());
         return {words.front(), words};
     }

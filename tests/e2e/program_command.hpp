@@ -19,6 +19,6 @@ struct program_command {
 // directly is started by the launcher, which takes no arguments for it.
 [[nodiscard]] program_command quendral_command(const std::string& program,
                                                const std::vector<std::string>& arguments,
-                                               windows_start start = windows_start::direct);
+                                               windows_start way = windows_start::direct);
 
 }  // namespace quendral::e2e
