@@ -10,29 +10,11 @@ namespace quendral::byte_scan {
 
 namespace {
 
-// The loops of `V` where this target's program holds it, whose file defines them; none
-// elsewhere, which nothing asks for (use_variant() takes only the program's).
-template <variant V>
-loop_set loops_if_held() {
-    if constexpr (in_program(V)) {
-        return loops_for<V>();
-    } else {
-        return {};
-    }
-}
+// The variants whose loops this library defines: the program's own. use_variant() takes no
+// other.
+constexpr bool in_this_program(variant v) { return in_program(v); }
 
-loop_set loops_of(variant v) {
-    switch (v) {
-        case variant::words: return loops_if_held<variant::words>();
-        case variant::portable: return loops_if_held<variant::portable>();
-        case variant::sse2: return loops_if_held<variant::sse2>();
-        case variant::avx2: return loops_if_held<variant::avx2>();
-        case variant::neon: return loops_if_held<variant::neon>();
-        case variant::vsx: return loops_if_held<variant::vsx>();
-        case variant::zvector: return loops_if_held<variant::zvector>();
-    }
-    return {};  // not reached: the switch covers every variant
-}
+loop_set loops_of(variant v) { return loops_by_name<in_this_program>(v); }
 
 // In static storage and all zeros until the first long run: nothing to do at start-up. Nor is
 // what the processor has a local static, whose guard would cost the static PIE's start the

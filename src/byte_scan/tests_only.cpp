@@ -4,28 +4,10 @@ namespace quendral::byte_scan {
 
 namespace {
 
-// The loops of `V` where the tests alone hold it, whose file defines them; none elsewhere.
-template <variant V>
-loop_set loops_if_tests_only() {
-    if constexpr (in_tests(V) && !in_program(V)) {
-        return loops_for<V>();
-    } else {
-        return {};
-    }
-}
+// The variants whose loops this library defines: those the tests hold and the program does not.
+constexpr bool in_tests_alone(variant v) { return in_tests(v) && !in_program(v); }
 
-loop_set tests_only_loops(variant v) {
-    switch (v) {
-        case variant::words: return loops_if_tests_only<variant::words>();
-        case variant::portable: return loops_if_tests_only<variant::portable>();
-        case variant::sse2: return loops_if_tests_only<variant::sse2>();
-        case variant::avx2: return loops_if_tests_only<variant::avx2>();
-        case variant::neon: return loops_if_tests_only<variant::neon>();
-        case variant::vsx: return loops_if_tests_only<variant::vsx>();
-        case variant::zvector: return loops_if_tests_only<variant::zvector>();
-    }
-    return {};  // not reached: the switch covers every variant
-}
+loop_set tests_only_loops(variant v) { return loops_by_name<in_tests_alone>(v); }
 
 }  // namespace
 

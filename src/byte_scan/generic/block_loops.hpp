@@ -75,6 +75,31 @@ struct loop_set {
 template <variant V>
 loop_set loops_for();
 
+// The loops of `v`, named at run time, where `Defined(v)` says that this library defines them
+// (the program's variants, or those the tests alone hold); none for the rest, whose
+// loops_for<V>() no file of the library defines.
+template <bool (*Defined)(variant), variant V>
+loop_set loops_if_defined() {
+    if constexpr (Defined(V)) {
+        return loops_for<V>();
+    } else {
+        return {};
+    }
+}
+template <bool (*Defined)(variant)>
+loop_set loops_by_name(variant v) {
+    switch (v) {
+        case variant::words: return loops_if_defined<Defined, variant::words>();
+        case variant::portable: return loops_if_defined<Defined, variant::portable>();
+        case variant::sse2: return loops_if_defined<Defined, variant::sse2>();
+        case variant::avx2: return loops_if_defined<Defined, variant::avx2>();
+        case variant::neon: return loops_if_defined<Defined, variant::neon>();
+        case variant::vsx: return loops_if_defined<Defined, variant::vsx>();
+        case variant::zvector: return loops_if_defined<Defined, variant::zvector>();
+    }
+    return {};  // not reached: the switch covers every variant
+}
+
 // The masks of one block that a blank run needs.
 struct blank_masks {
     std::uint64_t other;    // neither blank nor newline nor carriage return
